@@ -1,0 +1,124 @@
+#pragma once
+// The connection and record-set layer over the SQLCipher C API. Every value reaches the engine
+// as a bound parameter; a statement is one statement; failures come back as false or as an
+// empty, failed record set, and the window that asked decides what to tell the user.
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct sqlite3;
+
+// One value for a `?` of a statement.
+class SqlValue {
+ public:
+  static SqlValue null();
+  static SqlValue text(const QString& value);
+  static SqlValue integer(qint64 value);
+  static SqlValue real(double value);
+  // What a 4-byte float holds, for Single columns.
+  static SqlValue single(float value);
+  static SqlValue yesNo(bool value);
+  // A bare date means midnight of that day.
+  static SqlValue date(const QDate& value);
+  static SqlValue dateTime(const QDateTime& value);
+  // A number as typed by the user. Only a plain decimal number ("12", "-5", "3.25") is bound;
+  // anything else makes the statement fail without running, as the engine refused it.
+  static SqlValue number(const QString& typed);
+
+  bool isValid() const { return valid_; }
+  const QVariant& value() const { return value_; }
+
+ private:
+  QVariant value_;
+  bool valid_ = true;
+};
+
+using SqlValues = QList<SqlValue>;
+
+// The rows of one query, copied out when it ran. Reading gives the stored values' text forms:
+// Yes/No "TRUE"/"FALSE", whole numbers "%d", Single "%.4f", dates "%Y-%m-%d %H:%M:%S", NULL "".
+class RecordSet {
+ public:
+  // False when the query failed; a failed query reads like one without rows.
+  bool ok() const { return ok_; }
+  int rowCount() const { return static_cast<int>(rows_.size()); }
+  const QStringList& columns() const { return columns_; }
+
+  bool moveFirst();
+  bool moveNext();
+  bool atEnd() const { return row_ >= rows_.size(); }
+  // The named column of the current row; "" when there is no row or no such column.
+  QString text(const QString& column) const;
+  // The cell at a row and column index, "" outside the result.
+  QString cell(int row, int column) const;
+
+ private:
+  friend class Database;
+  bool ok_ = false;
+  QStringList columns_;
+  QList<QStringList> rows_;
+  qsizetype row_ = 0;
+};
+
+class Database {
+ public:
+  Database() = default;
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Opens an existing data file with its key; closes a previous connection first.
+  // False for a missing file, a wrong key or a file that is no database.
+  bool open(const QString& path, const QString& password);
+  void close();
+  bool isOpen() const { return db_ != nullptr; }
+  const QString& path() const { return path_; }
+
+  // Runs one INSERT, UPDATE or DELETE; true when it ran, also when it matched no row.
+  bool execute(const QString& sql, const SqlValues& values = {});
+  // Rows changed by the last successful execute.
+  int changes() const { return changes_; }
+  qint64 lastInsertId() const;
+
+  // Runs one SELECT and copies its rows out.
+  RecordSet query(const QString& sql, const SqlValues& values = {});
+
+  // Copies the open database with the online backup API to a new file with the given key,
+  // written beside the target and renamed over it, so a failed copy leaves the old backup.
+  bool backupTo(const QString& targetPath, const QString& password, QString* error = nullptr);
+
+  QString lastError() const { return lastError_; }
+  sqlite3* handle() const { return db_; }
+
+  // Opens or creates a file without the checks of open(); for building a new data file.
+  bool create(const QString& path, const QString& password);
+
+ private:
+  bool openWith(const QString& path, const QString& password, int flags);
+  void fail(const QString& what);
+
+  sqlite3* db_ = nullptr;
+  QString path_;
+  QString lastError_;
+  int changes_ = 0;
+};
+
+// Several changes for one user action: all of them or none. Rolls back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  bool active() const { return active_; }
+  bool commit();
+
+ private:
+  Database& db_;
+  bool active_ = false;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// Text, number and date conversions that every window uses. Amounts travel as texts between
+// controls and the database, so these forms decide what the staff see and what is stored.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// Leading whole number of a text: blanks skipped, decimals cut, no number gives 0.
+// Full-width digits count as ASCII; values beyond 32 bits saturate.
+int TextToInt(const QString& text);
+
+// Leading decimal number of a text as a 4-byte float; no number gives 0.
+float TextToFloat(const QString& text);
+
+// A whole number as "%d".
+QString NumberToText(qint64 value);
+inline QString NumberToText(int value) { return NumberToText(static_cast<qint64>(value)); }
+// A double as "%.13g", the binary error left in ("12.60000038147" for 12.6f × 1).
+QString NumberToText(double value);
+// A 4-byte float rounded to six significant digits, "%.6g".
+QString NumberToText(float value);
+
+// Rounds half away from zero to the given number of decimal places.
+double RoundNumber(double value, int places = 0);
+
+// Length in GBK bytes: a Chinese character counts 2. Characters GBK cannot hold count as
+// their GB18030 length.
+int TextLength(const QString& text);
+
+// The clock form: 2024年3月5日9时7分12秒, trailing zero parts left out.
+QString DateToText(const QDateTime& moment);
+
+// Stored forms of Date/Time columns; a bare date stands for midnight of that day.
+QString DateToSqlText(const QDate& date);
+QString DateTimeToSqlText(const QDateTime& moment);

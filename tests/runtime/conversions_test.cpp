@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "runtime/conversions.h"
+
+namespace {
+
+struct IntCase {
+  const char* text;
+  int expected;
+};
+
+TEST(TextToInt, TakesTheLeadingWholeNumber) {
+  const IntCase cases[] = {
+      {"12", 12},       {"12.9", 12},   {"-3.7", -3},          {"  42abc", 42},
+      {"abc", 0},       {"", 0},        {"-", 0},              {".5", 0},
+      {"１２３", 123},  {"+7", 7},      {"1e3", 1},            {"99999999999", 2147483647},
+      {"-99999999999", -2147483647 - 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextToInt(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+struct FloatCase {
+  const char* text;
+  float expected;
+};
+
+TEST(TextToFloat, TakesTheLeadingDecimalNumberAsAFloat) {
+  const FloatCase cases[] = {
+      {"12.6", 12.6f}, {"１２．５", 12.5f}, {"-0.5x", -0.5f}, {"abc", 0.0f},
+      {"", 0.0f},      {".25", 0.25f},      {"3.", 3.0f},     {"2e2", 200.0f},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextToFloat(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+TEST(NumberToText, UsesTheFormsOfEachNumberKind) {
+  EXPECT_EQ(NumberToText(10001), "10001");
+  EXPECT_EQ(NumberToText(static_cast<qint64>(-5)), "-5");
+  // The float read from "12.6" carries its binary error into a double product.
+  EXPECT_EQ(NumberToText(static_cast<double>(TextToFloat("12.6")) * 1), "12.60000038147");
+  EXPECT_EQ(NumberToText(13.5), "13.5");
+  EXPECT_EQ(NumberToText(1234567.0f), "1.23457e+06");
+  EXPECT_EQ(NumberToText(12.6f), "12.6");
+  EXPECT_EQ(NumberToText(10001.0), "10001");
+}
+
+TEST(NumberToText, PayFactorOfRateNineIsTheFloatNearestNineTenths) {
+  const float rate = TextToFloat("9");
+  const float factor = TextToFloat(NumberToText(static_cast<double>(rate) * 0.1));
+  EXPECT_EQ(factor, 0.9f);
+  EXPECT_EQ(QString::asprintf("%.8f", static_cast<double>(factor)), "0.89999998");
+  // 15 × 0.89999998 lies below 13.5, so it rounds down.
+  EXPECT_EQ(RoundNumber(15 * static_cast<double>(factor)), 13.0);
+}
+
+TEST(RoundNumber, RoundsHalfAwayFromZero) {
+  EXPECT_EQ(RoundNumber(2.5), 3.0);
+  EXPECT_EQ(RoundNumber(-2.5), -3.0);
+  EXPECT_EQ(RoundNumber(2.4999), 2.0);
+  EXPECT_DOUBLE_EQ(RoundNumber(0.25, 1), 0.3);
+  EXPECT_DOUBLE_EQ(RoundNumber(-0.25, 1), -0.3);
+  EXPECT_DOUBLE_EQ(RoundNumber(3.14159, 2), 3.14);
+}
+
+TEST(TextLength, CountsGbkBytes) {
+  EXPECT_EQ(TextLength(""), 0);
+  EXPECT_EQ(TextLength("abc"), 3);
+  EXPECT_EQ(TextLength(QString::fromUtf8("柏")), 2);
+  EXPECT_EQ(TextLength(QString::fromUtf8("柏川鸣零售终端销售软件")), 22);
+  EXPECT_EQ(TextLength(QString::fromUtf8("ａ")), 2);  // full-width letter
+}
+
+TEST(DateToText, LeavesOutTrailingZeroParts) {
+  const QDate d(2024, 3, 5);
+  EXPECT_EQ(DateToText(QDateTime(d, QTime(9, 7, 12))), QString::fromUtf8("2024年3月5日9时7分12秒"));
+  EXPECT_EQ(DateToText(QDateTime(d, QTime(14, 5, 1))), QString::fromUtf8("2024年3月5日14时5分1秒"));
+  EXPECT_EQ(DateToText(QDateTime(d, QTime(14, 5, 0))), QString::fromUtf8("2024年3月5日14时5分"));
+  EXPECT_EQ(DateToText(QDateTime(d, QTime(14, 0, 0))), QString::fromUtf8("2024年3月5日14时"));
+  EXPECT_EQ(DateToText(QDateTime(d, QTime(0, 0, 0))), QString::fromUtf8("2024年3月5日"));
+  EXPECT_EQ(DateToText(QDateTime(d, QTime(0, 0, 9))), QString::fromUtf8("2024年3月5日0时0分9秒"));
+}
+
+TEST(SqlDateForms, AreTheStoredForms) {
+  EXPECT_EQ(DateToSqlText(QDate(2024, 3, 5)), "2024-03-05 00:00:00");
+  EXPECT_EQ(DateTimeToSqlText(QDateTime(QDate(2024, 5, 7), QTime(9, 5, 3))), "2024-05-07 09:05:03");
+}
+
+}  // namespace
