@@ -1,16 +1,20 @@
-// Entry routine of the shop program.
+// Entry routine: the login window is the only window until someone logs in; the program ends
+// when no window is left.
 #include <QApplication>
 
-#include "data/data_file.h"
-#include "data/database.h"
+#include "app/app_context.h"
+#include "app/window_registry.h"
 #include "platform/settings.h"
+#include "runtime/skin.h"
+#include "runtime/window_service.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const AppSettings settings = AppSettings::load();
-  placeDataFile(settings);
-  Database db;
-  if (!db.open(DataFilePath(settings), settings.databasePassword)) return 0;
-  backupDataFile(db, settings);
-  return 0;
+  ApplySkin(app);
+  AppContext ctx(AppSettings::load());
+  registerWindows(ctx);
+  ctx.windows().open(QStringLiteral("登录窗口"), false);
+  if (ctx.programEnded()) return ctx.exitCode();
+  const int code = QApplication::exec();
+  return ctx.programEnded() ? ctx.exitCode() : code;
 }

@@ -1,0 +1,50 @@
+#include "runtime/form_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "app/app_context.h"
+
+FormWindow::FormWindow(AppContext& c, QWidget* parent) : QWidget(parent, Qt::Window), ctx(c) {
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void FormWindow::runCreated() { onCreated(); }
+
+void FormWindow::centreOnScreen() {
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void FormWindow::showError(const QString& text) {
+  ctx.messages().show(this, text, MessageIcon::Error, MessageButtons::Ok, DefaultMessageTitle);
+}
+
+void FormWindow::showInfo(const QString& text) {
+  ctx.messages().show(this, text, MessageIcon::None, MessageButtons::Ok, DefaultMessageTitle);
+}
+
+bool FormWindow::askYesNo(const QString& text, const QString& title) {
+  return ctx.messages().show(this, text, MessageIcon::Question, MessageButtons::YesNo, title) == AnswerYes;
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+  // Reaches the window only when the focused control did not take Esc itself.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  if (!closing_) {
+    closing_ = true;
+    onClosed();
+  }
+  event->accept();
+}

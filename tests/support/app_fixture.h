@@ -1,0 +1,38 @@
+#pragma once
+// A program context over a fresh data file, with every service faked and every window known.
+
+#include <memory>
+
+#include "app/app_context.h"
+#include "support/data_fixture.h"
+#include "support/fakes.h"
+
+class 主窗口;
+
+class AppTest : public DataFileTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Fixes the logged-in staff member as a login would, without the login window.
+  void logInAs(const QString& account);
+  // Opens the main window as the login does after `logInAs`; nullptr when it did not stay open.
+  主窗口* openMainWindow();
+  // Adds a staff account with the given permission columns switched on; returns its ID.
+  QString addStaff(const QString& account, const QString& name, const QString& password,
+                   const QStringList& permissions = {});
+
+  // Sends a key press to a widget as the keyboard would.
+  static void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // Renders a window to a PNG under the test output folder, for looking at it.
+  static QString savePicture(QWidget* widget, const QString& name);
+
+  std::unique_ptr<AppContext> ctx;
+  FakeMessageBox* messages = nullptr;
+  FakeWindowService* windows = nullptr;
+  FakeClock* clock = nullptr;
+  FakePrinter* printer = nullptr;
+  FakeHttp* http = nullptr;
+  FakeShell* shell = nullptr;
+  FakeProcessList* processes = nullptr;
+};
