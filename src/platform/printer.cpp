@@ -27,6 +27,9 @@ bool Printer::printRaw(const QByteArray& bytes, const QString& destination) {
                                                      static_cast<size_t>(bytes.size())) == HTTP_STATUS_CONTINUE);
   if (job > 0) ok = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) == IPP_STATUS_OK && ok;
   if (!ok) std::fprintf(stderr, "lanhe: printing to %s failed: %s\n", name.constData(), cupsLastErrorString());
+  // A created job whose document was refused (CUPS refuses an empty one) would otherwise sit
+  // held in the queue until the server's own time-out.
+  if (!ok && job > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
   return ok;
 }
 

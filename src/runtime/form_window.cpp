@@ -9,6 +9,7 @@
 
 FormWindow::FormWindow(AppContext& c, QWidget* parent) : QWidget(parent, Qt::Window), ctx(c) {
   setAttribute(Qt::WA_DeleteOnClose);
+  setProperty("form", true);  // the skin's window background
 }
 
 void FormWindow::runCreated() { onCreated(); }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QStyle>
 
 #include "app/login_window.h"
 #include "app/main_window.h"
@@ -30,6 +31,7 @@ TEST_F(LoginWindow, ShowsItsControlsAndPictures) {
   EXPECT_EQ(w->ui.标签EX2->text(), QString::fromUtf8("密码："));
   EXPECT_EQ(w->ui.按钮EX1->text(), QString::fromUtf8("登录"));
   EXPECT_EQ(w->ui.编辑框2->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(w->ui.编辑框2->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, w->ui.编辑框2), '*');
   EXPECT_EQ(w->ui.图片框1->pixmap().size(), QSize(408, 88));
   EXPECT_EQ(w->ui.图片框2->pixmap().size(), QSize(157, 110));
   savePicture(w, "login_window");
