@@ -1,0 +1,83 @@
+#include "manage/settings_window.h"
+
+#include <QCheckBox>
+#include <QMouseEvent>
+
+#include "app/app_context.h"
+#include "runtime/conversions.h"
+
+namespace {
+
+const QString UpdateFailed = QStringLiteral("未知原因，更新失败请稍后再试");
+
+// The column each switch box stands for; the statement takes its column name from here only.
+const char* switchColumn(const Ui::综合设置窗口& ui, const QObject* box) {
+  if (box == ui.选择框EX1) return "开启消费积分";
+  if (box == ui.选择框EX2) return "打印销售小票";
+  if (box == ui.选择框EX3) return "开启商品折扣";
+  return nullptr;
+}
+
+}  // namespace
+
+综合设置窗口::综合设置窗口(AppContext& c, QWidget* parent) : FormWindow(c, parent) {
+  ui.setupUi(this);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(386, 313);
+  connect(ui.按钮EX1, &QPushButton::clicked, this, [this] { saveShopName(); });
+  connect(ui.按钮EX3, &QPushButton::clicked, this, [this] { savePointsRate(); });
+  for (QCheckBox* box : {ui.选择框EX1, ui.选择框EX2, ui.选择框EX3}) box->installEventFilter(this);
+}
+
+bool 综合设置窗口::eventFilter(QObject* watched, QEvent* event) {
+  // The store happens as the button goes down, before the box toggles on release. A double
+  // click's second press toggles the box again, so it stores again.
+  if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    auto* box = qobject_cast<QCheckBox*>(watched);
+    if (box && box->isEnabled() && switchColumn(ui, box)) saveSettingSwitch(box);
+  }
+  return FormWindow::eventFilter(watched, event);
+}
+
+void 综合设置窗口::loadSettings() {
+  RecordSet rs = ctx.db.query(QStringLiteral("SELECT * FROM 综合设置"));
+  rs.moveFirst();
+  // Without a row every read gives "", so the boxes stay empty and unticked.
+  ui.编辑框EX1->setText(rs.text(QStringLiteral("店铺名字")));
+  ui.选择框EX1->setChecked(rs.text(QStringLiteral("开启消费积分")) == QLatin1String("TRUE"));
+  ui.选择框EX2->setChecked(rs.text(QStringLiteral("打印销售小票")) == QLatin1String("TRUE"));
+  ui.选择框EX3->setChecked(rs.text(QStringLiteral("开启商品折扣")) == QLatin1String("TRUE"));
+  ui.编辑框EX3->setText(rs.text(QStringLiteral("会员积分设置")));
+}
+
+void 综合设置窗口::saveShopName() {
+  const QString name = ui.编辑框EX1->text();
+  // The receipt centres the name on a 32-byte line.
+  if (TextLength(name) > 30) {
+    showError(QStringLiteral("店铺名字不能超过30个字节，一个汉字为2字节"));
+    return;
+  }
+  if (ctx.db.execute(QStringLiteral("UPDATE 综合设置 SET 店铺名字=? WHERE 编号=1"), {SqlValue::text(name)}))
+    showInfo(QStringLiteral("店铺名字信息更新成功"));
+  else
+    showError(UpdateFailed);
+}
+
+void 综合设置窗口::savePointsRate() {
+  // Not checked here: text that is no number, or no whole number, fails in the database.
+  if (ctx.db.execute(QStringLiteral("UPDATE 综合设置 SET 会员积分设置=? WHERE 编号=1"),
+                     {SqlValue::number(ui.编辑框EX3->text())}))
+    showInfo(QStringLiteral("会员消费积分设置信息更新成功"));
+  else
+    showError(UpdateFailed);
+}
+
+void 综合设置窗口::saveSettingSwitch(QCheckBox* box) {
+  const char* column = switchColumn(ui, box);
+  if (!column) return;
+  // A failure is not reported; reopening the window shows what is stored.
+  ctx.db.execute(QStringLiteral("UPDATE 综合设置 SET \"%1\"=? WHERE 编号=1").arg(QString::fromUtf8(column)),
+                 {SqlValue::yesNo(!box->isChecked())});
+}
