@@ -69,7 +69,11 @@ void placeDataFile(const AppSettings& settings) {
 void backupDataFile(Database& db, const AppSettings& settings) {
   const QString target = DataFileBackupPath(settings);
   QString error;
-  if (!QDir().mkpath(settings.backupDirectory)) {
+  if (QFileInfo(target).absoluteFilePath() == QFileInfo(db.path()).absoluteFilePath() ||
+      QFileInfo(target).canonicalFilePath() == QFileInfo(db.path()).canonicalFilePath()) {
+    // A backup directory set to the data directory would replace the open data file itself.
+    error = QStringLiteral("the backup directory is the data directory");
+  } else if (!QDir().mkpath(settings.backupDirectory)) {
     error = QStringLiteral("cannot create the backup directory");
   } else if (db.backupTo(target, settings.databasePassword, &error)) {
     return;

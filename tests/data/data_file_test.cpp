@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,24 @@ TEST_F(Backup, AFailureLeavesThePreviousCopyAndStopsNothing) {
   backupDataFile(db, settings);
   EXPECT_TRUE(QFileInfo(path("blocked")).isFile());
   EXPECT_EQ(db.query("SELECT count(*) FROM 登录数据").cell(0, 0), "1");
+}
+
+TEST_F(Backup, NeverReplacesTheDataFileItself) {
+  writeSettings({"backupDirectory=" + settings.dataDirectory});
+  ASSERT_TRUE(db.execute("UPDATE 销售小票号 SET 销售小票号=10009"));
+  const auto inode = [&] {
+    struct stat st {};
+    ::stat(QFile::encodeName(DataFilePath(settings)).constData(), &st);
+    return st.st_ino;
+  };
+  const auto before = inode();
+  backupDataFile(db, settings);
+  EXPECT_EQ(inode(), before);  // the file in use was not swapped for a copy
+  EXPECT_EQ(db.query("SELECT 销售小票号 FROM 销售小票号").cell(0, 0), "10009");
+  db.close();
+  Database reopened;
+  ASSERT_TRUE(reopened.open(DataFilePath(settings), settings.databasePassword));
+  EXPECT_EQ(reopened.query("SELECT 销售小票号 FROM 销售小票号").cell(0, 0), "10009");
 }
 
 }  // namespace
