@@ -9,9 +9,6 @@
 
 登录窗口::登录窗口(AppContext& c, QWidget* parent) : FormWindow(c, parent) {
   ui.setupUi(this);
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(428, 314);
   connect(ui.编辑框1, &QLineEdit::returnPressed, this, [this] { ui.编辑框2->setFocus(); });
   connect(ui.编辑框2, &QLineEdit::returnPressed, this, [this] { loginStaff(); });
   connect(ui.按钮EX1, &QPushButton::clicked, this, [this] { loginStaff(); });

@@ -30,9 +30,6 @@ QString serverUrl(QString server, const char* path) {
 
 主窗口::主窗口(AppContext& c, QWidget* parent) : FormWindow(c, parent) {
   ui.setupUi(this);
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(1026, 714);
   ctx.mainWindow = this;
   ListSetColumns(ui.超级列表框1, {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("单价"),
                                    QStringLiteral("折扣金额"), QStringLiteral("销售数量"), QStringLiteral("库存数量"),

@@ -21,6 +21,10 @@ QString HashPassword(const QString& password) {
   return QString::fromLatin1(out);
 }
 
+QString HashChosenPassword(const QString& password) {
+  return password.size() > MaxPasswordLength ? QString() : HashPassword(password);
+}
+
 bool VerifyPassword(const QString& typed, const QString& stored) {
   if (typed.isEmpty() || stored.isEmpty() || !sodiumReady()) return false;
   const QByteArray hash = stored.toLatin1();

@@ -10,9 +10,6 @@
 
 新建工号窗口::新建工号窗口(AppContext& c, QWidget* parent) : FormWindow(c, parent) {
   ui.setupUi(this);
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(379, 226);
   // Accounts are typed as numbers: digits and minus signs, anywhere in the text.
   ui.编辑框1->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), ui.编辑框1));
@@ -62,12 +59,7 @@ void 新建工号窗口::createStaffAccount() {
   }
 
   const QString failed = QStringLiteral("未知原因，添加失败，请稍后再试");
-  // The stored hash no longer limits the length, so the old column limit is kept here.
-  if (confirmed.size() > MaxPasswordLength) {
-    showError(failed);
-    return;
-  }
-  const QString hash = HashPassword(confirmed);
+  const QString hash = HashChosenPassword(confirmed);
   if (hash.isEmpty() ||
       !ctx.db.execute(QStringLiteral("INSERT INTO 登录数据(账号,密码,员工姓名,创建时间) VALUES (?,?,?,?)"),
                       {SqlValue::text(account), SqlValue::text(hash), SqlValue::text(name),

@@ -6,9 +6,6 @@
 
 修改密码窗口::修改密码窗口(AppContext& c, QWidget* parent) : FormWindow(c, parent) {
   ui.setupUi(this);
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(380, 161);
   connect(ui.按钮EX1, &QPushButton::clicked, this, [this] { changeStaffPassword(); });
 }
 
@@ -23,12 +20,7 @@ void 修改密码窗口::changeStaffPassword() {
     return;
   }
   const QString failed = QStringLiteral("修改失败，请稍后再试");
-  // The stored hash no longer limits the length, so the old column limit is kept here.
-  if (confirmed.size() > MaxPasswordLength) {
-    showError(failed);
-    return;
-  }
-  const QString hash = HashPassword(confirmed);
+  const QString hash = HashChosenPassword(confirmed);
   // The account may have been deleted since it was picked: no changed row is no success.
   // The ID is read now, so a newer pick in a reopened 工号设置窗口 is the one changed.
   if (hash.isEmpty() ||

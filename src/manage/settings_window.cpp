@@ -22,9 +22,6 @@ const char* switchColumn(const Ui::综合设置窗口& ui, const QObject* box) {
 
 综合设置窗口::综合设置窗口(AppContext& c, QWidget* parent) : FormWindow(c, parent) {
   ui.setupUi(this);
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(386, 313);
   connect(ui.按钮EX1, &QPushButton::clicked, this, [this] { saveShopName(); });
   connect(ui.按钮EX3, &QPushButton::clicked, this, [this] { savePointsRate(); });
   for (QCheckBox* box : {ui.选择框EX1, ui.选择框EX2, ui.选择框EX3}) box->installEventFilter(this);

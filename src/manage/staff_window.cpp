@@ -16,9 +16,6 @@ const QString SeedAccountItem = QStringLiteral("admin  系统管理员");
 
 工号设置窗口::工号设置窗口(AppContext& c, QWidget* parent) : FormWindow(c, parent) {
   ui.setupUi(this);
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(374, 381);
   permissionBoxes_ = {
       {ui.选择框1, "新增修改库存"},  {ui.选择框2, "查询库存"},       {ui.选择框3, "调拨出库"},
       {ui.选择框4, "进货价"},        {ui.选择框5, "利润查看"},       {ui.选择框6, "查询销售"},

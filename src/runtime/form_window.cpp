@@ -7,12 +7,19 @@
 
 #include "app/app_context.h"
 
-FormWindow::FormWindow(AppContext& c, QWidget* parent) : QWidget(parent, Qt::Window), ctx(c) {
+FormWindow::FormWindow(AppContext& c, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      ctx(c) {
   setAttribute(Qt::WA_DeleteOnClose);
   setProperty("form", true);  // the skin's window background
 }
 
-void FormWindow::runCreated() { onCreated(); }
+void FormWindow::runCreated() {
+  // Fixed layouts: the size the window's template gave it.
+  setFixedSize(size());
+  onCreated();
+}
 
 void FormWindow::centreOnScreen() {
   QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
