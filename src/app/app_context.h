@@ -21,6 +21,7 @@ class ProcessList;
 class HotkeyLayer;
 class FormWindow;
 class QWidget;
+class QLineEdit;
 class 主窗口;
 
 // The staff member who logged in; fixed by the login, never changed afterwards.
@@ -37,7 +38,14 @@ struct HotkeyIds {
 };
 
 // Which window opened the goods search popup, and so which code box gets the chosen code.
-enum class GoodsSearchCaller { None, GoodsWindow, ChooseGoodsWindow, RedemptionWindow, TransferOutWindow, SalesQuery };
+enum class GoodsSearchCaller {
+  None = 0,
+  GoodsWindow = 1,
+  ChooseGoodsWindow = 2,
+  RedemptionWindow = 3,
+  TransferOutWindow = 4,
+  SalesQuery = 5,
+};
 
 class AppContext;
 using WindowFactory = std::function<FormWindow*(AppContext&, QWidget* parent)>;
@@ -59,6 +67,15 @@ class AppContext {
   HotkeyIds hotkeys;
   QString pendingDiscountRate;
   GoodsSearchCaller goodsSearchCaller = GoodsSearchCaller::None;
+  // The code box of each window that opened the search popup; a closed window's box is gone.
+  std::map<GoodsSearchCaller, QPointer<QLineEdit>> goodsSearchBoxes;
+  QPointer<FormWindow> goodsSearchPopup;
+  // The goods the goods window last looked up (0: a new goods is being added).
+  int editingGoodsId = 0;
+  // 1 when the last stock query found the purchase-price permission.
+  int stockShowPurchasePrice = 0;
+  // ID of the goods the transfer-out window last looked up, empty when it found none.
+  QString transferGoodsId;
   QString selectedStaffId;
   QString lastReceiptText;
   QString salePoints;

@@ -1,0 +1,11 @@
+#pragma once
+// Opening the goods search popup from a window's search button. The popup hands a picked code
+// to the receiving box of the window that opened it last.
+
+#include "app/app_context.h"
+
+class QLineEdit;
+
+// Sets the caller and its receiving box, then opens the popup, or only brings it to the front
+// when it is open already (its filters and rows stay).
+void openGoodsSearch(AppContext& ctx, GoodsSearchCaller caller, QLineEdit* receivingBox);
