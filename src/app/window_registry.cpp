@@ -7,6 +7,11 @@
 #include "manage/password_window.h"
 #include "manage/settings_window.h"
 #include "manage/staff_window.h"
+#include "stock/transfer_out_window.h"
+#include "stock/transfer_query_window.h"
+#include "stock/stock_query_window.h"
+#include "stock/goods_search_window.h"
+#include "stock/goods_window.h"
 
 namespace {
 
@@ -24,4 +29,9 @@ void registerWindows(AppContext& ctx) {
   add<工号设置窗口>(ctx, QStringLiteral("工号设置窗口"));
   add<新建工号窗口>(ctx, QStringLiteral("新建工号窗口"));
   add<修改密码窗口>(ctx, QStringLiteral("修改密码窗口"));
+  add<调拨出库窗口>(ctx, QStringLiteral("调拨出库窗口"));
+  add<查询调拨出库窗口>(ctx, QStringLiteral("查询调拨出库窗口"));
+  add<查询库存窗口>(ctx, QStringLiteral("查询库存窗口"));
+  add<模糊搜索窗口>(ctx, QStringLiteral("模糊搜索窗口"));
+  add<新增修改商品窗口>(ctx, QStringLiteral("新增修改商品窗口"));
 }

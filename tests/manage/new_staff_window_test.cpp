@@ -4,14 +4,14 @@
 #include "app/main_window.h"
 #include "data/password_hash.h"
 #include "manage/new_staff_window.h"
-#include "manage_fixture.h"
+#include "support/window_fixture.h"
 
 namespace {
 
 const MessageIcon Plain = MessageIcon::None;
 const MessageIcon Error = MessageIcon::Error;
 
-class NewStaffWindow : public ManageTest {
+class NewStaffWindow : public WindowTest {
  protected:
   新建工号窗口* open() { return openWindow<新建工号窗口>(QStringLiteral("新建工号窗口"), false); }
   static void fill(新建工号窗口* w, const QString& account, const QString& name, const QString& password,

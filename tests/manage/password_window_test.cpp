@@ -1,17 +1,17 @@
 #include "data/password_hash.h"
 #include "manage/password_window.h"
 #include "manage/staff_window.h"
-#include "manage_fixture.h"
+#include "support/window_fixture.h"
 
 namespace {
 
 const MessageIcon Plain = MessageIcon::None;
 const MessageIcon Error = MessageIcon::Error;
 
-class PasswordWindow : public ManageTest {
+class PasswordWindow : public WindowTest {
  protected:
   void SetUp() override {
-    ManageTest::SetUp();
+    WindowTest::SetUp();
     staffId = addStaff("1001", QString::fromUtf8("张三"), "secret6");
     ctx->selectedStaffId = staffId;
   }

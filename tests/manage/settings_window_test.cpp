@@ -1,14 +1,14 @@
 #include <QGroupBox>
 
 #include "manage/settings_window.h"
-#include "manage_fixture.h"
+#include "support/window_fixture.h"
 
 namespace {
 
 const MessageIcon Plain = MessageIcon::None;
 const MessageIcon Error = MessageIcon::Error;
 
-class SettingsWindow : public ManageTest {
+class SettingsWindow : public WindowTest {
  protected:
   综合设置窗口* open() { return openWindow<综合设置窗口>(QStringLiteral("综合设置窗口")); }
   QString setting(const QString& column) {

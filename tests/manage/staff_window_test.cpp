@@ -1,5 +1,5 @@
 #include "manage/staff_window.h"
-#include "manage_fixture.h"
+#include "support/window_fixture.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ const PermissionCase Permissions[] = {
     {&Ui::工号设置窗口::选择框14, "是否管理员", "是否管理员"},
 };
 
-class StaffWindow : public ManageTest {
+class StaffWindow : public WindowTest {
  protected:
   工号设置窗口* open() { return openWindow<工号设置窗口>(QStringLiteral("工号设置窗口")); }
   static QStringList itemTexts(QComboBox* combo) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the administration window tests share: an administrator logged in with the program's
-// connection open, and a user's hands for check boxes, combo lists and typing.
+// What window tests share: an administrator logged in with the program's connection open, and a
+// user's hands for check boxes, combo lists and typing.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "data/data_file.h"
 #include "support/app_fixture.h"
 
-class ManageTest : public AppTest {
+class WindowTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();

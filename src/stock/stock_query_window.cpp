@@ -1,0 +1,191 @@
+#include "stock/stock_query_window.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "app/app_context.h"
+#include "runtime/conversions.h"
+#include "runtime/list_helpers.h"
+
+namespace {
+
+const QString ListedColumns = QStringLiteral(
+    "SELECT ID,商品编码,商品名称,进货价,销售价,库存数量,是否虚拟编码,商品属性,最新更新时间 FROM 库存管理");
+const QString AllGoods = QStringLiteral("SELECT * FROM 库存管理");
+
+// The searchable columns, in the order of 组合框1's items; prices are number columns.
+struct SearchColumn {
+  const char* item;
+  const char* column;
+  bool number;
+};
+const SearchColumn SearchColumns[] = {
+    {"商品编码", "商品编码", false},
+    {"商品名称", "商品名称", false},
+    {"进货价", "进货价", true},
+    {"销售价", "销售价", true},
+};
+
+// The attribute filter's items; the statements use these fixed texts, never the combo's text.
+const char* const Attributes[] = {"正常", "特价", "积分"};
+
+// Typed text found literally inside a LIKE '%' || ? || '%' ESCAPE '\' pattern.
+QString escapeLike(QString text) {
+  text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+  text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+  return text;
+}
+
+}  // namespace
+
+查询库存窗口::查询库存窗口(AppContext& c, QWidget* parent) : FormWindow(c, parent) {
+  ui.setupUi(this);
+  ListSetColumns(ui.超级列表框1,
+                 {QStringLiteral("ID"), QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("进货价"),
+                  QStringLiteral("销售价"), QStringLiteral("库存数量"), QStringLiteral("是否虚拟编码"),
+                  QStringLiteral("商品属性"), QStringLiteral("最新更新时间")},
+                 {50, 150, 250, 100, 100, 100, 150, 100, 200});
+
+  删除菜单 = new QMenu(QStringLiteral("删除菜单"), this);
+  删除菜单->setObjectName(QStringLiteral("删除菜单"));
+  删除 = 删除菜单->addAction(QStringLiteral("删除"));
+  connect(删除, &QAction::triggered, this, [this] { deleteStockRow(); });
+
+  connect(ui.按钮1, &QPushButton::clicked, this, [this] { queryStock(); });
+  ui.编辑框1->installEventFilter(this);
+  connect(ui.超级列表框1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showListMenu(at); });
+}
+
+bool 查询库存窗口::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui.编辑框1 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      queryStock();
+      return true;
+    }
+  }
+  return FormWindow::eventFilter(watched, event);
+}
+
+void 查询库存窗口::showListMenu(const QPoint& at) {
+  if (ListRowCount(ui.超级列表框1) < 1) return;
+  // popup, not exec: the menu must not hold the program in a loop of its own.
+  删除菜单->popup(ui.超级列表框1->viewport()->mapToGlobal(at));
+}
+
+void 查询库存窗口::readPurchasePricePermission() {
+  ctx.stockShowPurchasePrice = 0;
+  RecordSet rs = ctx.db.query(QStringLiteral("SELECT 进货价 FROM 登录数据 WHERE ID=?"),
+                              {SqlValue::number(ctx.loggedIn.id)});
+  QString last;
+  for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) last = rs.text(QStringLiteral("进货价"));
+  ctx.stockShowPurchasePrice = last == QLatin1String("TRUE") ? 1 : 0;
+}
+
+std::optional<查询库存窗口::Statement> 查询库存窗口::chooseStatement() const {
+  const QString t = ui.编辑框1->text();
+  const QString virtualCode = ui.组合框3->currentText();
+  const QString attributeItem = ui.组合框4->currentText();
+
+  std::optional<bool> isVirtual;
+  if (virtualCode == QStringLiteral("是")) isVirtual = true;
+  else if (virtualCode == QStringLiteral("否")) isVirtual = false;
+  else if (!virtualCode.isEmpty()) return std::nullopt;
+
+  std::optional<QString> attribute;
+  for (const char* a : Attributes)
+    if (attributeItem == QString::fromUtf8(a)) attribute = QString::fromUtf8(a);
+  if (!attribute && !attributeItem.isEmpty()) return std::nullopt;
+
+  if (t.isEmpty()) {
+    if (!isVirtual && !attribute) return Statement{AllGoods, {}};
+    if (isVirtual && !attribute)
+      return Statement{ListedColumns + QStringLiteral(" WHERE 是否虚拟编码=?"), {SqlValue::yesNo(*isVirtual)}};
+    if (!isVirtual && attribute)
+      return Statement{ListedColumns + QStringLiteral(" WHERE 商品属性=?"), {SqlValue::text(*attribute)}};
+    return Statement{ListedColumns + QStringLiteral(" WHERE 是否虚拟编码=? AND 商品属性=? "),
+                     {SqlValue::yesNo(*isVirtual), SqlValue::text(*attribute)}};
+  }
+
+  // A query text acts only with both filters on their empty items.
+  if (isVirtual || attribute) return std::nullopt;
+  const SearchColumn* column = nullptr;
+  for (const SearchColumn& s : SearchColumns)
+    if (ui.组合框1->currentText() == QString::fromUtf8(s.item)) column = &s;
+  if (!column) return std::nullopt;
+  const QString name = QString::fromUtf8(column->column);
+
+  const QString way = ui.组合框2->currentText();
+  if (way == QStringLiteral("精准查找"))
+    return Statement{ListedColumns + QStringLiteral(" WHERE %1=?").arg(name),
+                     {column->number ? SqlValue::number(t) : SqlValue::text(t)}};
+  if (way == QStringLiteral("模糊查找"))
+    return Statement{AllGoods + QStringLiteral(" WHERE %1 LIKE '%' || ? || '%' ESCAPE '\\'").arg(name),
+                     {SqlValue::text(escapeLike(t))}};
+  return std::nullopt;
+}
+
+void 查询库存窗口::queryStock() {
+  readPurchasePricePermission();
+  const std::optional<Statement> statement = chooseStatement();
+  if (!statement) return;
+  // A refused statement reads as one without rows.
+  RecordSet rs = ctx.db.query(statement->sql, statement->values);
+  fillStockList(rs);
+}
+
+void 查询库存窗口::fillStockList(RecordSet& rs) {
+  QTreeWidget* list = ui.超级列表框1;
+  ListClear(list);
+  // Texts built row by row, so an empty result leaves them empty rather than "0".
+  QString purchaseTotal, salesTotal, stockTotal;
+  for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+    const int row = ListInsertRow(list, {});
+    ListSetCell(list, row, 0, rs.text(QStringLiteral("ID")));
+    ListSetCell(list, row, 1, rs.text(QStringLiteral("商品编码")));
+    ListSetCell(list, row, 2, rs.text(QStringLiteral("商品名称")));
+    const QString stock = rs.text(QStringLiteral("库存数量"));
+    ListSetCell(list, row, 5, stock);
+    stockTotal = NumberToText(static_cast<double>(TextToInt(stockTotal)) + TextToInt(stock));
+
+    if (ctx.stockShowPurchasePrice == 1) {
+      const QString price = rs.text(QStringLiteral("进货价"));
+      ListSetCell(list, row, 3, price);
+      const QString value = NumberToText(static_cast<double>(TextToInt(price)) * TextToInt(stock));
+      purchaseTotal = NumberToText(static_cast<double>(TextToInt(purchaseTotal)) + TextToInt(value));
+    } else {
+      ListSetCell(list, row, 3, QStringLiteral("***"));
+      purchaseTotal = QStringLiteral("***");
+    }
+
+    const QString listPrice = rs.text(QStringLiteral("销售价"));
+    ListSetCell(list, row, 4, listPrice);
+    const QString value = NumberToText(static_cast<double>(TextToInt(listPrice)) * TextToInt(stock));
+    salesTotal = NumberToText(static_cast<double>(TextToInt(salesTotal)) + TextToInt(value));
+
+    ListSetCell(list, row, 6,
+                rs.text(QStringLiteral("是否虚拟编码")) == QLatin1String("TRUE") ? QStringLiteral("是")
+                                                                              : QStringLiteral("否"));
+    ListSetCell(list, row, 7, rs.text(QStringLiteral("商品属性")));
+    ListSetCell(list, row, 8, rs.text(QStringLiteral("最新更新时间")));
+  }
+  ui.透明标签7->setText(purchaseTotal);
+  ui.透明标签8->setText(salesTotal);
+  ui.透明标签11->setText(stockTotal);
+  if (ListRowCount(list) == 0) showError(QStringLiteral("没有查找到相关信息"));
+}
+
+void 查询库存窗口::deleteStockRow() {
+  if (!askYesNo(QStringLiteral("是否删除该数据库信息，删除后不可在恢复"), QStringLiteral("提示"))) return;
+  // No selected row gives no ID, and the statement fails without deleting anything.
+  const QString id = ListGetCell(ui.超级列表框1, ListSelectedRow(ui.超级列表框1), 0);
+  if (!ctx.db.execute(QStringLiteral("DELETE FROM 库存管理 WHERE ID=?"), {SqlValue::number(id)})) {
+    showError(QStringLiteral("数据删除失败"));
+    return;
+  }
+  showInfo(QStringLiteral("数据删除成功"));
+  // Every goods row, with the purchase-price right of the last query.
+  RecordSet rs = ctx.db.query(AllGoods);
+  fillStockList(rs);
+}

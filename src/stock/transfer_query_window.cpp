@@ -1,0 +1,70 @@
+#include "stock/transfer_query_window.h"
+
+#include "app/app_context.h"
+#include "data/database.h"
+#include "runtime/clock.h"
+#include "runtime/date_range.h"
+#include "runtime/list_helpers.h"
+
+namespace {
+
+// The columns of the list, in order; the statement names them from here only.
+const char* const ListedColumns[] = {"ID", "商品编码", "商品名称", "出库数量", "出库原因", "操作时间"};
+
+}  // namespace
+
+查询调拨出库窗口::查询调拨出库窗口(AppContext& c, QWidget* parent) : FormWindow(c, parent) {
+  ui.setupUi(this);
+  ListSetColumns(ui.超级列表框1,
+                 {QStringLiteral("ID"), QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("出库数量"),
+                  QStringLiteral("出库原因"), QStringLiteral("操作时间")},
+                 {100, 100, 250, 100, 100, 250});
+  connect(ui.按钮1, &QPushButton::clicked, this, [this] { queryTransfersOut(); });
+}
+
+void 查询调拨出库窗口::onCreated() {
+  // Both boxes keep this time of day; picking a date changes only the date.
+  const QDateTime created = ctx.clock().now();
+  ui.日期框1->setDateTime(created);
+  ui.日期框2->setDateTime(created);
+  ui.组合框1->setCurrentIndex(0);
+}
+
+void 查询调拨出库窗口::queryTransfersOut() {
+  const QDateTime start = ui.日期框1->dateTime();
+  const QDateTime end = ui.日期框2->dateTime();
+  if (!DateRangeAllowed(start, end)) {
+    showError(DateRangeTooLongMessage);
+    return;
+  }
+  QString sql = QStringLiteral("SELECT ID,商品编码,商品名称,出库数量,出库原因,操作时间 FROM 调拨出库 "
+                               "WHERE 操作时间>? AND 操作时间<?");
+  SqlValues values = DateRangeBounds(start, end);
+  const QString wanted = ui.编辑框1->text();
+  if (!wanted.isEmpty()) {
+    // The typed text must match the whole stored value.
+    if (ui.组合框1->currentIndex() == 0) {
+      sql += QStringLiteral(" AND 商品编码=?");
+      values << SqlValue::text(wanted);
+    } else if (ui.组合框1->currentIndex() == 1) {
+      sql += QStringLiteral(" AND 商品名称=?");
+      values << SqlValue::text(wanted);
+    }
+  }
+  RecordSet rs = ctx.db.query(sql, values);
+  if (!rs.ok()) {
+    showError(DateRangeQueryFailedMessage);
+    return;
+  }
+  fillTransferList(rs);
+  if (ListRowCount(ui.超级列表框1) == 0) showError(DateRangeNoRowsMessage);
+}
+
+void 查询调拨出库窗口::fillTransferList(RecordSet& rs) {
+  ListClear(ui.超级列表框1);
+  for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+    QStringList cells;
+    for (const char* column : ListedColumns) cells << rs.text(QString::fromUtf8(column));
+    ListInsertRow(ui.超级列表框1, cells);
+  }
+}
