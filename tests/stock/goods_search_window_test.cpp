@@ -12,7 +12,7 @@
 #include "runtime/list_helpers.h"
 #include "stock/goods_search.h"
 #include "stock/goods_search_window.h"
-#include "support/app_fixture.h"
+#include "support/window_fixture.h"
 
 namespace {
 
@@ -66,14 +66,8 @@ struct Goods {
   const char* attribute;
 };
 
-class GoodsSearchPopup : public AppTest {
+class GoodsSearchPopup : public WindowTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    logInAs(QStringLiteral("admin"));
-    ASSERT_TRUE(ctx->db.open(DataFilePath(settings), settings.databasePassword)) << ctx->db.lastError().toStdString();
-  }
-
   void addGoods(const QList<Goods>& goods) {
     for (const Goods& g : goods)
       ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO 库存管理 (商品编码, 商品名称, 进货价, 销售价, 库存数量, 是否虚拟编码, "
@@ -100,38 +94,10 @@ class GoodsSearchPopup : public AppTest {
   模糊搜索窗口* popup() const { return dynamic_cast<模糊搜索窗口*>(windows->window(PopupName)); }
 
   // Every row of the list as its cells joined by "|".
-  static QStringList rows(模糊搜索窗口* w) {
-    QStringList out;
-    for (int r = 0; r < ListRowCount(w->ui.超级列表框1); ++r) {
-      QStringList cells;
-      for (int c = 0; c < w->ui.超级列表框1->columnCount(); ++c) cells << ListGetCell(w->ui.超级列表框1, r, c);
-      out << cells.join('|');
-    }
-    return out;
-  }
+  static QStringList rows(模糊搜索窗口* w) { return listRows(w->ui.超级列表框1); }
   // Column 0 of every row.
-  static QStringList codes(模糊搜索窗口* w) {
-    QStringList out;
-    for (int r = 0; r < ListRowCount(w->ui.超级列表框1); ++r) out << ListGetCell(w->ui.超级列表框1, r, 0);
-    return out;
-  }
+  static QStringList codes(模糊搜索窗口* w) { return listColumn(w->ui.超级列表框1, 0); }
 
-  // Types the text key by key, so the box's input rules apply.
-  static void typeInto(QLineEdit* box, const QString& text) {
-    box->setFocus();
-    for (const QChar ch : text) {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-      QApplication::sendEvent(box, &press);
-      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-      QApplication::sendEvent(box, &release);
-    }
-  }
-
-  static void sendMouse(QWidget* target, QEvent::Type type, const QPoint& at) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-  }
   // A user's double click at a point of the list: press, release, second press, release.
   static void doubleClickAt(模糊搜索窗口* w, const QPoint& at) {
     QWidget* viewport = w->ui.超级列表框1->viewport();

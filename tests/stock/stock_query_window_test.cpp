@@ -66,20 +66,8 @@ class StockQueryWindow : public WindowTest {
     pickItem(w->ui.组合框4, QString::fromUtf8(attribute));
   }
 
-  static QStringList column(查询库存窗口* w, int c) {
-    QStringList out;
-    for (int row = 0; row < ListRowCount(w->ui.超级列表框1); ++row) out << ListGetCell(w->ui.超级列表框1, row, c);
-    return out;
-  }
-  static QStringList rows(查询库存窗口* w) {
-    QStringList out;
-    for (int row = 0; row < ListRowCount(w->ui.超级列表框1); ++row) {
-      QStringList cells;
-      for (int c = 0; c < w->ui.超级列表框1->columnCount(); ++c) cells << ListGetCell(w->ui.超级列表框1, row, c);
-      out << cells.join('|');
-    }
-    return out;
-  }
+  static QStringList column(查询库存窗口* w, int c) { return listColumn(w->ui.超级列表框1, c); }
+  static QStringList rows(查询库存窗口* w) { return listRows(w->ui.超级列表框1); }
   // 总进货金额, 总销售金额, 总库存数量 as shown.
   static QStringList totals(查询库存窗口* w) {
     return {w->ui.透明标签7->text(), w->ui.透明标签8->text(), w->ui.透明标签11->text()};

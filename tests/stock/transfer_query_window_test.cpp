@@ -39,21 +39,9 @@ class TransferQueryWindow : public WindowTest {
   }
 
   // Every row of the list, its cells joined with "|".
-  static QStringList listed(查询调拨出库窗口* w) {
-    QStringList out;
-    for (int r = 0; r < ListRowCount(w->ui.超级列表框1); ++r) {
-      QStringList cells;
-      for (int c = 0; c < w->ui.超级列表框1->columnCount(); ++c) cells << ListGetCell(w->ui.超级列表框1, r, c);
-      out << cells.join('|');
-    }
-    return out;
-  }
+  static QStringList listed(查询调拨出库窗口* w) { return listRows(w->ui.超级列表框1); }
   // The goods codes listed, in list order.
-  static QStringList listedCodes(查询调拨出库窗口* w) {
-    QStringList out;
-    for (int r = 0; r < ListRowCount(w->ui.超级列表框1); ++r) out << ListGetCell(w->ui.超级列表框1, r, 1);
-    return out;
-  }
+  static QStringList listedCodes(查询调拨出库窗口* w) { return listColumn(w->ui.超级列表框1, 1); }
 
   // Picks a date as the clerk does, in the calendar of the box.
   static void pickDate(QDateTimeEdit* box, const QDate& date) {

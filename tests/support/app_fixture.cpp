@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QTreeWidget>
 
 #include "app/main_window.h"
 #include "app/window_registry.h"
 #include "data/data_file.h"
 #include "data/password_hash.h"
+#include "runtime/list_helpers.h"
 
 void AppTest::SetUp() {
   DataFileTest::SetUp();
@@ -81,6 +83,22 @@ void AppTest::pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers
   QApplication::sendEvent(widget, &press);
   QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
   QApplication::sendEvent(widget, &release);
+}
+
+QStringList AppTest::listRows(const QTreeWidget* list) {
+  QStringList out;
+  for (int r = 0; r < ListRowCount(list); ++r) {
+    QStringList cells;
+    for (int c = 0; c < list->columnCount(); ++c) cells << ListGetCell(list, r, c);
+    out << cells.join(QLatin1Char('|'));
+  }
+  return out;
+}
+
+QStringList AppTest::listColumn(const QTreeWidget* list, int column) {
+  QStringList out;
+  for (int r = 0; r < ListRowCount(list); ++r) out << ListGetCell(list, r, column);
+  return out;
 }
 
 QString AppTest::savePicture(QWidget* widget, const QString& name) {

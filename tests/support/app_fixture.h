@@ -8,6 +8,7 @@
 #include "support/fakes.h"
 
 class 主窗口;
+class QTreeWidget;
 
 class AppTest : public DataFileTest {
  protected:
@@ -24,6 +25,9 @@ class AppTest : public DataFileTest {
 
   // Sends a key press to a widget as the keyboard would.
   static void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // Every row of a result list as its cells joined by "|", and one column of every row.
+  static QStringList listRows(const QTreeWidget* list);
+  static QStringList listColumn(const QTreeWidget* list, int column);
   // Renders a window to a PNG under the test output folder, for looking at it.
   static QString savePicture(QWidget* widget, const QString& name);
 
