@@ -56,6 +56,14 @@ SqlValue SqlValue::number(const QString& typed) {
   return real(typed.toDouble());
 }
 
+SqlValue SqlValue::likeLiteral(const QString& text) {
+  QString escaped = text;
+  escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+  escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
+  escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
+  return SqlValue::text(escaped);
+}
+
 // ---- record set ---------------------------------------------------------------------------
 
 bool RecordSet::moveFirst() {

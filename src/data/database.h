@@ -28,6 +28,9 @@ class SqlValue {
   // A number as typed by the user. Only a plain decimal number ("12", "-5", "3.25") is bound;
   // anything else makes the statement fail without running, as the engine refused it.
   static SqlValue number(const QString& typed);
+  // A text searched for as it stands inside a LIKE pattern (`column` + LikeContains): its % and
+  // _ are escaped, so they match themselves.
+  static SqlValue likeLiteral(const QString& text);
 
   bool isValid() const { return valid_; }
   const QVariant& value() const { return value_; }
@@ -38,6 +41,9 @@ class SqlValue {
 };
 
 using SqlValues = QList<SqlValue>;
+
+// " LIKE ..." that finds the bound SqlValue::likeLiteral anywhere in the column's text.
+inline const QString LikeContains = QStringLiteral(" LIKE '%' || ? || '%' ESCAPE '\\'");
 
 // The rows of one query, copied out when it ran. Reading gives the stored values' text forms:
 // Yes/No "TRUE"/"FALSE", whole numbers "%d", Single "%.4f", dates "%Y-%m-%d %H:%M:%S", NULL "".

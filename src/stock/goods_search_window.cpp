@@ -11,14 +11,6 @@
 
 namespace {
 
-// Makes the typed text match only itself inside a LIKE pattern that escapes with '\'.
-QString likeLiteral(QString typed) {
-  typed.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-  typed.replace(QLatin1Char('%'), QLatin1String("\\%"));
-  typed.replace(QLatin1Char('_'), QLatin1String("\\_"));
-  return typed;
-}
-
 // Brings a window back from the task bar and in front of the others.
 void bringToFront(QWidget* window) {
   window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -74,8 +66,8 @@ void 模糊搜索窗口::searchGoods(const char* column, const QString& typed) {
   if (typed.isEmpty()) return;
   // A failed query reads as no rows: the list stays empty and nothing is said.
   RecordSet rs = ctx.db.query(
-      QStringLiteral("SELECT * FROM 库存管理 WHERE %1 LIKE '%' || ? || '%' ESCAPE '\\'").arg(QString::fromUtf8(column)),
-      {SqlValue::text(likeLiteral(typed))});
+      QStringLiteral("SELECT * FROM 库存管理 WHERE ") + QString::fromUtf8(column) + LikeContains,
+      {SqlValue::likeLiteral(typed)});
   fillSearchList(rs);
 }
 

@@ -29,14 +29,6 @@ const SearchColumn SearchColumns[] = {
 // The attribute filter's items; the statements use these fixed texts, never the combo's text.
 const char* const Attributes[] = {"正常", "特价", "积分"};
 
-// Typed text found literally inside a LIKE '%' || ? || '%' ESCAPE '\' pattern.
-QString escapeLike(QString text) {
-  text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-  text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-  text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-  return text;
-}
-
 }  // namespace
 
 查询库存窗口::查询库存窗口(AppContext& c, QWidget* parent) : FormWindow(c, parent) {
@@ -121,8 +113,7 @@ std::optional<查询库存窗口::Statement> 查询库存窗口::chooseStatement
     return Statement{ListedColumns + QStringLiteral(" WHERE %1=?").arg(name),
                      {column->number ? SqlValue::number(t) : SqlValue::text(t)}};
   if (way == QStringLiteral("模糊查找"))
-    return Statement{AllGoods + QStringLiteral(" WHERE %1 LIKE '%' || ? || '%' ESCAPE '\\'").arg(name),
-                     {SqlValue::text(escapeLike(t))}};
+    return Statement{AllGoods + QStringLiteral(" WHERE ") + name + LikeContains, {SqlValue::likeLiteral(t)}};
   return std::nullopt;
 }
 

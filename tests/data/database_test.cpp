@@ -20,6 +20,21 @@ TEST_F(DatabaseAccess, TypedTextIsStoredAsCharactersNeverAsSql) {
   EXPECT_EQ(scalar("SELECT count(*) FROM 优惠折扣 WHERE 优惠折扣=?", {SqlValue::text("x' OR '1'='1")}), "1");
 }
 
+TEST_F(DatabaseAccess, LikeLiteralFindsTypedTextWhereverItStands) {
+  for (const char* name : {"100% 纯棉", "1000 纯棉", "a_b", "axb", "C:\\tmp", "O'Neil"})
+    ASSERT_TRUE(db.execute("INSERT INTO 库存管理 (商品名称) VALUES (?)", {SqlValue::text(QString::fromUtf8(name))}));
+  const std::pair<const char*, const char*> cases[] = {
+      {"0%", "100% 纯棉"}, {"_", "a_b"}, {"\\t", "C:\\tmp"}, {"'N", "O'Neil"}, {"纯", "100% 纯棉,1000 纯棉"}, {"%%", ""},
+  };
+  for (const auto& [typed, found] : cases) {
+    RecordSet rs = db.query("SELECT 商品名称 FROM 库存管理 WHERE 商品名称" + LikeContains + " ORDER BY ID",
+                            {SqlValue::likeLiteral(QString::fromUtf8(typed))});
+    QStringList names;
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) names << rs.text("商品名称");
+    EXPECT_EQ(names.join(','), QString::fromUtf8(found)) << typed;
+  }
+}
+
 TEST_F(DatabaseAccess, ANumberThatIsNotPlainFailsTheStatementCleanly) {
   for (const char* bad : {"abc", "", " 5", "5 ", "1e3", "5;DELETE FROM 综合设置", "0x10", "--1", "１２"}) {
     EXPECT_FALSE(SqlValue::number(QString::fromUtf8(bad)).isValid()) << bad;
