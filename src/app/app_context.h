@@ -76,6 +76,9 @@ class AppContext {
   int stockShowPurchasePrice = 0;
   // ID of the goods the transfer-out window last looked up, empty when it found none.
   QString transferGoodsId;
+  // 1 when the last sales query found the purchase-price and the profit permission.
+  int salesQueryShowsCost = 0;
+  int salesQueryShowsProfit = 0;
   QString selectedStaffId;
   QString lastReceiptText;
   QString salePoints;
