@@ -11,6 +11,7 @@
 #include "platform/encoding.h"
 #include "platform/http.h"
 #include "platform/printer.h"
+#include "pos/cart.h"
 #include "runtime/clock.h"
 #include "runtime/conversions.h"
 #include "runtime/list_helpers.h"
@@ -40,6 +41,7 @@ QString serverUrl(QString server, const char* path) {
   时钟1.setInterval(1000);
   connect(&时钟1, &QTimer::timeout, this, [this] { tickClock(); });
   connectMenus();
+  connectCartMenu(ctx, *this);
 }
 
 void 主窗口::onMainWindowCreated() {

@@ -25,6 +25,8 @@ class 主窗口 : public FormWindow {
   QMenu 销售管理{this};
   QMenu 会员管理{this};
   QMenu 系统设置{this};
+  // The cart's right-click menu, with its one item 删除.
+  QMenu 删除项目{this};
 
  protected:
   void onCreated() override { onMainWindowCreated(); }

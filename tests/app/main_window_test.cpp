@@ -190,6 +190,7 @@ TEST_F(FunctionKeys, RegisteredInOrderFrom33001) {
 TEST_F(FunctionKeys, OpenTheirWindowsModal) {
   主窗口* w = openMainWindow();
   ASSERT_NE(w, nullptr);
+  windows->buildWindows = false;  // the dispatch itself, not the windows' own key rules
   windows->opened.clear();
   // Keys reach the program from any of its windows, whatever has the focus.
   for (int key : {Qt::Key_F3, Qt::Key_F8, Qt::Key_F4, Qt::Key_F5}) pressKey(w->ui.编辑框1, key);

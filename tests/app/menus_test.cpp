@@ -16,7 +16,10 @@ class MainMenus : public AppTest {
  protected:
   主窗口* openAs(const QString& account) {
     logInAs(account);
+    windows->buildWindows = true;
     主窗口* w = openMainWindow();
+    // These tests look at the gates' decisions, not at the windows behind them.
+    windows->buildWindows = false;
     windows->opened.clear();
     return w;
   }
@@ -206,6 +209,7 @@ TEST_F(HotkeyRelease, ReleasedKeyIsTakenBackUnderANewId) {
   logInAs("admin");
   主窗口* w = openMainWindow();
   ASSERT_NE(w, nullptr);
+  windows->buildWindows = false;
   windows->opened.clear();
   releaseMainHotkey(*ctx, MainHotkey::F8);
   EXPECT_EQ(ctx->hotkeys.f8, 33002);  // keeps the old id while released

@@ -1,0 +1,96 @@
+#include "members/member_query_window.h"
+
+#include <QMenu>
+#include <QRegularExpressionValidator>
+
+#include "app/app_context.h"
+#include "data/database.h"
+#include "runtime/conversions.h"
+#include "runtime/list_helpers.h"
+
+namespace {
+
+const QString AllMembers = QStringLiteral("SELECT * FROM 会员信息");
+
+}  // namespace
+
+查询会员窗口::查询会员窗口(AppContext& c, QWidget* parent) : FormWindow(c, parent) {
+  ui.setupUi(this);
+  ui.编辑框1->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), ui.编辑框1));
+  ListSetColumns(ui.超级列表框1,
+                 {QStringLiteral("ID"), QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("会员积分"),
+                  QStringLiteral("会员生日"), QStringLiteral("备注")},
+                 {100, 200, 130, 200, 270, 220});
+
+  删除项目 = new QMenu(QStringLiteral("删除项目"), this);
+  删除项目->setObjectName(QStringLiteral("删除项目"));
+  删除 = 删除项目->addAction(QStringLiteral("删除"));
+  connect(删除, &QAction::triggered, this, [this] { deleteMember(); });
+
+  connect(ui.按钮1, &QPushButton::clicked, this, [this] { queryMembers(); });
+  connect(ui.超级列表框1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showListMenu(at); });
+}
+
+void 查询会员窗口::showListMenu(const QPoint& at) {
+  if (ListRowCount(ui.超级列表框1) < 1) return;
+  // popup, not exec: the menu must not hold the program in a loop of its own.
+  删除项目->popup(ui.超级列表框1->viewport()->mapToGlobal(at));
+}
+
+void 查询会员窗口::queryMembers() {
+  const QString card = ui.编辑框1->text();
+  if (card.isEmpty()) {
+    // A failed query lists nothing, with no message.
+    RecordSet rs = ctx.db.query(AllMembers);
+    fillMemberList(rs);
+    return;
+  }
+  RecordSet rs = ctx.db.query(
+      QStringLiteral("SELECT ID,会员卡号,会员姓名,会员积分,会员生日,备注 FROM 会员信息 WHERE 会员卡号=?"),
+      {SqlValue::text(card)});
+  rs.moveFirst();
+  if (rs.text(QStringLiteral("ID")).isEmpty()) {
+    // The previous list, count and total stay on screen.
+    showError(QStringLiteral("该会员卡没有注册"));
+    return;
+  }
+  fillMemberList(rs);
+}
+
+void 查询会员窗口::fillMemberList(RecordSet& rs) {
+  QTreeWidget* list = ui.超级列表框1;
+  ListClear(list);
+  int count = 0;
+  // Built row by row, so no rows leave it empty rather than "0"; read back as a 4-byte float.
+  QString total;
+  for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+    ++count;
+    const int row = ListInsertRow(list, {});
+    ListSetCell(list, row, 0, rs.text(QStringLiteral("ID")));
+    ListSetCell(list, row, 1, rs.text(QStringLiteral("会员卡号")));
+    ListSetCell(list, row, 2, rs.text(QStringLiteral("会员姓名")));
+    const QString points = rs.text(QStringLiteral("会员积分"));
+    ListSetCell(list, row, 3, points);
+    total = NumberToText(
+        RoundNumber(static_cast<double>(TextToFloat(total)) + static_cast<double>(TextToFloat(points)), 2));
+    ListSetCell(list, row, 4, rs.text(QStringLiteral("会员生日")));
+    ListSetCell(list, row, 5, rs.text(QStringLiteral("备注")));
+  }
+  ui.透明标签3->setText(NumberToText(count));
+  ui.透明标签5->setText(total);
+}
+
+void 查询会员窗口::deleteMember() {
+  if (!askYesNo(QStringLiteral("是否删除该数据库信息，删除后不可在恢复"), QStringLiteral("提示"))) return;
+  // No selected row gives no ID, and the statement fails without deleting anything.
+  const QString id = ListGetCell(ui.超级列表框1, ListSelectedRow(ui.超级列表框1), 0);
+  if (!ctx.db.execute(QStringLiteral("DELETE FROM 会员信息 WHERE ID=?"), {SqlValue::number(id)})) {
+    showError(QStringLiteral("数据删除失败"));
+    return;
+  }
+  showInfo(QStringLiteral("数据删除成功"));
+  // All members, whatever the earlier query was.
+  RecordSet rs = ctx.db.query(AllMembers);
+  fillMemberList(rs);
+}

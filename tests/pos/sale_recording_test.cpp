@@ -1,0 +1,267 @@
+#include "platform/encoding.h"
+#include "pos/sale_recording.h"
+#include "pos/sale_fixture.h"
+
+namespace {
+
+const QString Failed = QStringLiteral("未知原因，数据库记录失败");
+const QString Stars = QStringLiteral("********************************");
+
+class SaleRecording : public SaleTest {
+ protected:
+  bool record(const QString& payable, const QString& method = QStringLiteral("现金支付")) {
+    return recordSale(*ctx, {payable, method}, main);
+  }
+};
+
+TEST_F(SaleRecording, AnonymousSaleStoresRowsLowersStockAndPrintsTheReceipt) {
+  addGoods("6901", QStringLiteral("矿泉水"), 1, 2, 10);
+  addToCart("6901", QStringLiteral("矿泉水"), "2", "", "3", "6");
+  ctx->salePoints = "110";
+
+  ASSERT_TRUE(record("6"));
+  EXPECT_TRUE(messages->shown.isEmpty());
+  EXPECT_EQ(saleRows(), QStringList{QStringLiteral("10001|6901|矿泉水|3|6|0.0000||3|3.0000|||系统管理员|现金支付|"
+                                                    "2024-03-05 09:07:12|销售|FALSE")});
+  EXPECT_EQ(counter(), "10001");
+  EXPECT_EQ(main->ui.编辑框EX5->text(), "10002");
+  EXPECT_EQ(stockOf("6901"), "7");
+  EXPECT_TRUE(cart().isEmpty());
+  EXPECT_EQ(ctx->salePoints, "");
+
+  const QString expected = QStringList{
+      blanks(5) + QStringLiteral("柏川鸣零售终端销售软件"),
+      "",
+      QStringLiteral("销售小票：10001"),
+      QStringLiteral("销售时间：2024年3月5日9时7分12秒"),
+      Stars,
+      "",
+      "",
+      QStringLiteral("商品名/货号") + blanks(5) + QStringLiteral("数量") + blanks(7) + QStringLiteral("金额"),
+      "",
+      QStringLiteral("矿泉水"),
+      "6901" + blanks(14) + "3" + blanks(9) + "6",
+      "",
+      Stars,
+      QStringLiteral("合计：") + blanks(12) + "3" + blanks(11) + "6",
+      QStringLiteral("折扣金额：0") + blanks(5) + QStringLiteral("实付金额：6"),
+      Stars,
+      QStringLiteral("会员卡号：88888888"),
+      QStringLiteral("会员卡姓名：匿名客户"),
+      QStringLiteral("营业员：系统管理员"),
+      QStringLiteral("本次消费积分：0"),
+      blanks(9) + QStringLiteral("欢迎您下次光临"),
+      "",
+      blanks(8) + QStringLiteral("更多惊喜请登录"),
+      blanks(7) + "www.example.com",
+      QStringLiteral("一款真正免费的零售终端销售软件"),
+  }.join("\r\n");
+  EXPECT_EQ(ctx->lastReceiptText, expected);
+  ASSERT_EQ(printer->jobs.size(), 1);
+  EXPECT_EQ(printer->jobs[0].first, TextToGbk(expected));
+  EXPECT_EQ(printer->jobs[0].second, "");
+}
+
+TEST_F(SaleRecording, MemberPointsFollowTheSettings) {
+  const struct {
+    const char* label;
+    bool pointsOn;
+    QString amountPerPoint;
+    QString card;
+    QString name;
+    QString stored;
+    QString printed;
+    QString cardShown;
+  } cases[] = {
+      {"100 at 110 a point", true, "110", "12345678", QStringLiteral("张三"), "5.9100", "0.91", "12345***"},
+      {"points switched off", false, "110", "12345678", QStringLiteral("张三"), "5.0000", "0", "12345***"},
+      {"amount per point 0", true, "0", "12345678", QStringLiteral("张三"), "5.0000", "0", "12345***"},
+      {"amount per point no number", true, "abc", "123", QStringLiteral("李四"), "5.0000", "0", "***"},
+      {"no settings read", true, "", "123", QStringLiteral("李四"), "5.0000", "0", "***"},
+      // A card without a name earns nothing and prints no points.
+      {"member without name", true, "110", "123", "", "5.0000", "", "***"},
+  };
+  addGoods("6901", QStringLiteral("大米"), 60, 100, 100);
+  addMember("12345678", QStringLiteral("张三"), 5);
+  addMember("123", QStringLiteral("李四"), 5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(db.execute("UPDATE 会员信息 SET 会员积分=5"));
+    setSetting("开启消费积分", SqlValue::yesNo(c.pointsOn));
+    addToCart("6901", QStringLiteral("大米"), "100", "", "1", "100");
+    chooseMember(c.card, c.name, "5");
+    ctx->salePoints = c.amountPerPoint;
+
+    ASSERT_TRUE(record("100"));
+    EXPECT_EQ(pointsOf(c.card), c.stored);
+    EXPECT_EQ(pointsOf(c.card == "123" ? "12345678" : "123"), "5.0000");
+    EXPECT_TRUE(saleRows().last().contains("|40.0000|" + c.card + "|" + c.name + "|系统管理员|"))
+        << saleRows().last().toStdString();
+    const QStringList lines = receiptLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("本次消费积分：") + c.printed));
+    EXPECT_TRUE(lines.contains(QStringLiteral("会员卡号：") + c.cardShown));
+    EXPECT_TRUE(lines.contains(QStringLiteral("会员卡姓名：") + c.name));
+    for (QLabel* label : {main->ui.标签EX10, main->ui.标签EX12, main->ui.标签EX14}) EXPECT_EQ(label->text(), "");
+    EXPECT_EQ(ctx->salePoints, "");
+  }
+}
+
+TEST_F(SaleRecording, EveryCartLineIsItsOwnRowWithThePendingRate) {
+  addGoods("6901", QStringLiteral("可乐"), 2, 3, 20);
+  addGoods("6902", QStringLiteral("面包"), 4, 6, 20);
+  addToCart("6901", QStringLiteral("可乐"), "3", "1.5", "2", "4.5");
+  addToCart("6902", QStringLiteral("面包"), "6", "", "1", "6");
+  addToCart("6901", QStringLiteral("可乐"), "3", "", "3", "9");
+  ctx->pendingDiscountRate = "8.5";
+
+  ASSERT_TRUE(record("19.5", QStringLiteral("微信支付")));
+  const QString tail = QStringLiteral("|||系统管理员|微信支付|2024-03-05 09:07:12|销售|FALSE");
+  EXPECT_EQ(saleRows(), (QStringList{
+                            QStringLiteral("10001|6901|可乐|4|6|1.5000|8.5|2|0.5000") + tail,
+                            QStringLiteral("10001|6902|面包|4|6|0.0000|8.5|1|2.0000") + tail,
+                            QStringLiteral("10001|6901|可乐|6|9|0.0000|8.5|3|3.0000") + tail,
+                        }));
+  EXPECT_EQ(stockOf("6901"), "15");
+  EXPECT_EQ(stockOf("6902"), "19");
+  EXPECT_EQ(ctx->pendingDiscountRate, "8.5");
+
+  const QStringList lines = receiptLines();
+  const QStringList items = lines.mid(9, 6);
+  EXPECT_EQ(items, (QStringList{QStringLiteral("可乐"), "6901" + blanks(14) + "2" + blanks(9) + "6",
+                                QStringLiteral("面包"), "6902" + blanks(14) + "1" + blanks(9) + "6",
+                                QStringLiteral("可乐"), "6901" + blanks(14) + "3" + blanks(9) + "9"}));
+  EXPECT_EQ(lines[17], QStringLiteral("合计：") + blanks(12) + "6" + blanks(10) + "21");
+  EXPECT_EQ(lines[18], QStringLiteral("折扣金额：1.5") + blanks(3) + QStringLiteral("实付金额：19.5"));
+}
+
+TEST_F(SaleRecording, DecimalPriceKeepsItsPrintedFormsAndStoresAWholeAmount) {
+  addGoods("6901", QStringLiteral("苹果"), 10, 13, 5);
+  addGoods("6902", QStringLiteral("梨"), 1, 3, 5);
+  addToCart("6901", QStringLiteral("苹果"), "12.6", "", "1", "12.60000038147");
+  ASSERT_TRUE(record("12.6"));
+  const QStringList lines = receiptLines();
+  EXPECT_EQ(lines[10], "6901" + blanks(14) + "1" + blanks(9) + "12.60000038147");
+  EXPECT_EQ(lines[13], QStringLiteral("合计：") + blanks(12) + "1" + blanks(8) + "12.6");
+  EXPECT_EQ(lines[14], QStringLiteral("折扣金额：0") + blanks(5) + QStringLiteral("实付金额：12.60000038147"));
+  // The whole-number column holds the nearest whole amount; the profit keeps the fraction.
+  EXPECT_TRUE(saleRows().last().startsWith(QStringLiteral("10001|6901|苹果|10|13|0.0000||1|2.6000|")))
+      << saleRows().last().toStdString();
+
+  // Halves go to the even neighbour.
+  addToCart("6902", QStringLiteral("梨"), "2.5", "", "1", "2.5");
+  ASSERT_TRUE(record("2.5"));
+  EXPECT_TRUE(saleRows().last().startsWith(QStringLiteral("10002|6902|梨|1|2|0.0000||1|1.5000|")))
+      << saleRows().last().toStdString();
+}
+
+TEST_F(SaleRecording, SettingsShapeTheReceipt) {
+  addGoods("6901", QStringLiteral("矿泉水"), 1, 2, 10);
+  setSetting("打印销售小票", SqlValue::yesNo(false));
+  setSetting("店铺名字", SqlValue::text(""));
+  ctx->lastReceiptText = "an older sale";
+  addToCart("6901", QStringLiteral("矿泉水"), "2", "", "1", "2");
+  ASSERT_TRUE(record("2"));
+  EXPECT_TRUE(printer->jobs.isEmpty());
+  // Not printed, yet kept for the reprint.
+  EXPECT_EQ(receiptLines().value(0), blanks(16));
+  EXPECT_EQ(receiptLines().value(2), QStringLiteral("销售小票：10001"));
+  EXPECT_EQ(receiptLines().size(), 25);
+}
+
+TEST_F(SaleRecording, EmptyCounterGivesTheNextNumber10001) {
+  addGoods("6901", QStringLiteral("矿泉水"), 1, 2, 10);
+  ASSERT_TRUE(db.execute("DELETE FROM 销售小票号"));
+  addToCart("6901", QStringLiteral("矿泉水"), "2", "", "1", "2");
+  ASSERT_TRUE(record("2"));
+  EXPECT_TRUE(saleRows().value(0).startsWith("10001|"));
+  EXPECT_EQ(main->ui.编辑框EX5->text(), "10001");
+}
+
+TEST_F(SaleRecording, OddGoodsAreStoredAsTheyStand) {
+  const QString longName = QString(60, QChar(0x996D));  // 60 × 饭
+  addGoods("A'1", QStringLiteral("O'Brien"), 1, 2, 10);
+  addGoods("6903", longName, 1, 2, 10);
+  ctx->pendingDiscountRate = "9'";
+  addToCart("A'1", QStringLiteral("O'Brien"), "2", "", "1", "2");
+  addToCart("999", QStringLiteral("已删除"), "5", "", "2", "10");
+  addToCart("6903", longName, "2", "", "1", "2");
+  ASSERT_TRUE(record("14"));
+  const QString tail = QStringLiteral("|||系统管理员|现金支付|2024-03-05 09:07:12|销售|FALSE");
+  EXPECT_EQ(saleRows(), (QStringList{
+                            QStringLiteral("10001|A'1|O'Brien|1|2|0.0000|9'|1|1.0000") + tail,
+                            // Goods no longer in stock: empty code and name, no cost.
+                            QStringLiteral("10001|||0|10|0.0000|9'|2|10.0000") + tail,
+                            // The stored name is cut to the column's 50 characters.
+                            "10001|6903|" + longName.left(50) + "|1|2|0.0000|9'|1|1.0000" + tail,
+                        }));
+  EXPECT_EQ(stockOf("A'1"), "9");
+  const QStringList lines = receiptLines();
+  EXPECT_EQ(lines.mid(11, 4), (QStringList{"", blanks(18) + "2" + blanks(9) + "10", longName,
+                                           "6903" + blanks(14) + "1" + blanks(9) + "2"}));
+}
+
+TEST_F(SaleRecording, AFailurePartWayKeepsNothingAndAllowsAnotherTry) {
+  const struct {
+    const char* where;
+    QString trigger;
+  } cases[] = {
+      {"second row", "BEFORE INSERT ON 销售数据 WHEN (SELECT COUNT(*) FROM 销售数据) >= 1"},
+      {"counter", "BEFORE UPDATE ON 销售小票号"},
+      {"points", "BEFORE UPDATE ON 会员信息"},
+      {"second stock update", "BEFORE UPDATE ON 库存管理 WHEN OLD.商品编码 = '6902'"},
+  };
+  addGoods("6901", QStringLiteral("可乐"), 2, 3, 20);
+  addGoods("6902", QStringLiteral("面包"), 4, 6, 20);
+  addMember("12345678", QStringLiteral("张三"), 5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    messages->shown.clear();
+    printer->jobs.clear();
+    ListClear(main->ui.超级列表框1);
+    addToCart("6901", QStringLiteral("可乐"), "3", "", "2", "6");
+    addToCart("6902", QStringLiteral("面包"), "6", "", "1", "6");
+    chooseMember("12345678", QStringLiteral("张三"), "5");
+    ctx->salePoints = "110";
+    ctx->lastReceiptText = "an older sale";
+    const QStringList cartBefore = cart();
+    refuse(c.trigger);
+
+    EXPECT_FALSE(record("12"));
+    ASSERT_EQ(messages->texts(), QStringList{Failed});
+    EXPECT_EQ(messages->shown[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(saleRows().isEmpty());
+    EXPECT_EQ(counter(), "10000");
+    EXPECT_EQ(stockOf("6901"), "20");
+    EXPECT_EQ(stockOf("6902"), "20");
+    EXPECT_EQ(pointsOf("12345678"), "5.0000");
+    EXPECT_EQ(cart(), cartBefore);
+    EXPECT_EQ(main->ui.标签EX12->text(), "12345678");
+    EXPECT_EQ(main->ui.标签EX10->text(), QStringLiteral("张三"));
+    EXPECT_EQ(main->ui.编辑框EX5->text(), "10001");
+    EXPECT_EQ(ctx->salePoints, "110");
+    EXPECT_EQ(ctx->lastReceiptText, "an older sale");
+    EXPECT_TRUE(printer->jobs.isEmpty());
+
+    // The cause gone, the same cart goes through, with a receipt of this try alone.
+    ASSERT_TRUE(db.execute("DROP TRIGGER refuse"));
+    ASSERT_TRUE(record("12"));
+    EXPECT_EQ(saleRows().size(), 2);
+    EXPECT_EQ(counter(), "10001");
+    EXPECT_EQ(stockOf("6901"), "18");
+    EXPECT_EQ(stockOf("6902"), "19");
+    EXPECT_EQ(pointsOf("12345678"), "5.1100");
+    EXPECT_EQ(receiptLines().mid(9, 5),
+              (QStringList{QStringLiteral("可乐"), "6901" + blanks(14) + "2" + blanks(9) + "6", QStringLiteral("面包"),
+                           "6902" + blanks(14) + "1" + blanks(9) + "6", ""}));
+    ASSERT_EQ(printer->jobs.size(), 1);
+
+    // Back to the state before this case.
+    ASSERT_TRUE(db.execute("DELETE FROM 销售数据"));
+    ASSERT_TRUE(db.execute("UPDATE 销售小票号 SET 销售小票号=10000"));
+    ASSERT_TRUE(db.execute("UPDATE 库存管理 SET 库存数量=20"));
+    ASSERT_TRUE(db.execute("UPDATE 会员信息 SET 会员积分=5"));
+    main->ui.编辑框EX5->setText("10001");
+  }
+}
+
+}  // namespace
