@@ -41,13 +41,19 @@ SqlValue SqlValue::dateTime(const QDateTime& value) {
   return value.isValid() ? text(DateTimeToSqlText(value)) : null();
 }
 
-SqlValue SqlValue::number(const QString& typed) {
+bool IsPlainNumber(const QString& text) {
   static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-  if (!plain.match(typed).hasMatch()) {
-    SqlValue v;
-    v.valid_ = false;
-    return v;
-  }
+  return plain.match(text).hasMatch();
+}
+
+SqlValue SqlValue::refused() {
+  SqlValue v;
+  v.valid_ = false;
+  return v;
+}
+
+SqlValue SqlValue::number(const QString& typed) {
+  if (!IsPlainNumber(typed)) return refused();
   if (!typed.contains(QLatin1Char('.'))) {
     bool ok = false;
     const qint64 whole = typed.toLongLong(&ok);

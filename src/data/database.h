@@ -12,6 +12,9 @@
 
 struct sqlite3;
 
+// "12", "-5", "+7", "3.25", ".5": what the engine took as a bare number.
+bool IsPlainNumber(const QString& text);
+
 // One value for a `?` of a statement.
 class SqlValue {
  public:
@@ -28,6 +31,8 @@ class SqlValue {
   // A number as typed by the user. Only a plain decimal number ("12", "-5", "3.25") is bound;
   // anything else makes the statement fail without running, as the engine refused it.
   static SqlValue number(const QString& typed);
+  // A value that makes its statement fail without running, for a computed value that is no number.
+  static SqlValue refused();
   // A text searched for as it stands inside a LIKE pattern (`column` + LikeContains): its % and
   // _ are escaped, so they match themselves.
   static SqlValue likeLiteral(const QString& text);

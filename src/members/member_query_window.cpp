@@ -82,14 +82,8 @@ void 查询会员窗口::fillMemberList(RecordSet& rs) {
 }
 
 void 查询会员窗口::deleteMember() {
-  if (!askYesNo(QStringLiteral("是否删除该数据库信息，删除后不可在恢复"), QStringLiteral("提示"))) return;
-  // No selected row gives no ID, and the statement fails without deleting anything.
-  const QString id = ListGetCell(ui.超级列表框1, ListSelectedRow(ui.超级列表框1), 0);
-  if (!ctx.db.execute(QStringLiteral("DELETE FROM 会员信息 WHERE ID=?"), {SqlValue::number(id)})) {
-    showError(QStringLiteral("数据删除失败"));
+  if (!deleteSelectedRow(ui.超级列表框1, QStringLiteral("会员信息"), QStringLiteral("是否删除该数据库信息，删除后不可在恢复")))
     return;
-  }
-  showInfo(QStringLiteral("数据删除成功"));
   // All members, whatever the earlier query was.
   RecordSet rs = ctx.db.query(AllMembers);
   fillMemberList(rs);

@@ -18,14 +18,6 @@ const QString PointsGoodsAttribute = QStringLiteral("积分");
 // 会员兑换.商品名称 holds 50 characters while goods names may be longer.
 constexpr int RecordedNameLength = 50;
 
-// The first characters of a text, counted as the engine counts them (whole code points).
-QString firstCharacters(const QString& text, int count) {
-  qsizetype end = 0;
-  for (int n = 0; n < count && end < text.size(); ++n)
-    end += (text.at(end).isHighSurrogate() && end + 1 < text.size()) ? 2 : 1;
-  return text.left(end);
-}
-
 // Only whole units can be handed out: a zero, negative or fractional quantity would give stock
 // or points back, or could not be recorded.
 bool isWholeQuantity(const QString& typed) {
@@ -154,7 +146,7 @@ void 会员兑换窗口::redeemPoints() {
   if (!ctx.db.execute(QStringLiteral("INSERT INTO 会员兑换(商品编码,商品名称,兑换积分,兑换数量,会员卡号,会员姓名,操作人,"
                                      "操作时间) VALUES (?,?,?,?,?,?,?,?)"),
                       {SqlValue::text(lookedUpCode_),
-                       SqlValue::text(firstCharacters(ui.编辑框2->text(), RecordedNameLength)),
+                       SqlValue::text(TextLeftChars(ui.编辑框2->text(), RecordedNameLength)),
                        SqlValue::number(ui.标签EX7->text()), SqlValue::number(quantity), SqlValue::text(card),
                        SqlValue::text(name), SqlValue::text(operatorName), SqlValue::dateTime(now)}) ||
       !tx.commit())

@@ -34,15 +34,8 @@ void 商品优惠折扣窗口::reloadDiscountList() {
 void 商品优惠折扣窗口::openAddDiscount() { ctx.windows().open(QStringLiteral("添加折扣窗口"), false); }
 
 void 商品优惠折扣窗口::deleteDiscountPreset() {
-  if (!askYesNo(QStringLiteral("是否删除该折扣优惠条码，删除后不可在恢复"), QStringLiteral("提示"))) return;
-  // No selected row gives no ID, and the statement fails without deleting anything.
-  const QString id = ListGetCell(ui.超级列表框1, ListSelectedRow(ui.超级列表框1), 0);
-  if (!ctx.db.execute(QStringLiteral("DELETE FROM 优惠折扣 WHERE ID=?"), {SqlValue::number(id)})) {
-    showError(QStringLiteral("数据删除失败"));
-    return;
-  }
-  showInfo(QStringLiteral("数据删除成功"));
-  reloadDiscountList();
+  if (deleteSelectedRow(ui.超级列表框1, QStringLiteral("优惠折扣"), QStringLiteral("是否删除该折扣优惠条码，删除后不可在恢复")))
+    reloadDiscountList();
 }
 
 void 商品优惠折扣窗口::clearDiscountPresets() {

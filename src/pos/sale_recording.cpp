@@ -39,22 +39,10 @@ struct SaleOutcome {
   bool printReceipt = false;
 };
 
-QString firstCharacters(const QString& text, int count) {
-  qsizetype end = 0;
-  for (int n = 0; n < count && end < text.size(); ++n)
-    end += (text.at(end).isHighSurrogate() && end + 1 < text.size()) ? 2 : 1;
-  return text.left(end);
-}
-
-bool isPlainNumber(const QString& text) {
-  static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-  return plain.match(text).hasMatch();
-}
-
 // An amount computed as text for a whole-number column: a fraction (a decimal unit price) is
 // rounded to the nearest whole number, halves to even, as the column's engine stored it.
 SqlValue wholeAmount(const QString& text) {
-  if (!isPlainNumber(text)) return SqlValue::number(text);
+  if (!IsPlainNumber(text)) return SqlValue::refused();
   return SqlValue::integer(static_cast<qint64>(std::nearbyint(text.toDouble())));
 }
 
@@ -62,7 +50,7 @@ SqlValue wholeAmount(const QString& text) {
 SqlValue singleAmount(const QString& text) {
   bool ok = false;
   const double value = text.toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return SqlValue::number(QStringLiteral("x"));
+  if (!ok || !std::isfinite(value)) return SqlValue::refused();
   return SqlValue::single(static_cast<float>(value));
 }
 
@@ -105,7 +93,7 @@ bool writeSale(AppContext& ctx, const SalePayment& payment, const std::vector<Ca
 
     QString columns = QStringLiteral("销售小票号,商品编码,商品名称,进货价,销售价,折扣金额,折扣文本,销售数量,利润,");
     SqlValues values = {SqlValue::number(receiptNumber), SqlValue::text(code),
-                        SqlValue::text(firstCharacters(name, RecordedNameLength)),
+                        SqlValue::text(TextLeftChars(name, RecordedNameLength)),
                         wholeAmount(cost), wholeAmount(listAmount), singleAmount(discount),
                         SqlValue::text(ctx.pendingDiscountRate), SqlValue::number(quantity), singleAmount(profit)};
     // A sale without a member leaves both member columns out.

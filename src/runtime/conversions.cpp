@@ -101,6 +101,13 @@ double RoundNumber(double value, int places) {
 
 int TextLength(const QString& text) { return static_cast<int>(TextToGbk(text).size()); }
 
+QString TextLeftChars(const QString& text, int count) {
+  qsizetype end = 0;
+  for (int n = 0; n < count && end < text.size(); ++n)
+    end += (text.at(end).isHighSurrogate() && end + 1 < text.size()) ? 2 : 1;
+  return text.left(end);
+}
+
 QString DateToText(const QDateTime& moment) {
   const QDate d = moment.date();
   const QTime t = moment.time();

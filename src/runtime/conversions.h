@@ -28,6 +28,9 @@ double RoundNumber(double value, int places = 0);
 // their GB18030 length.
 int TextLength(const QString& text);
 
+// The first `count` characters of a text, as a text column counts them (whole code points).
+QString TextLeftChars(const QString& text, int count);
+
 // The clock form: 2024年3月5日9时7分12秒, trailing zero parts left out.
 QString DateToText(const QDateTime& moment);
 

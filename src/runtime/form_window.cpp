@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "app/app_context.h"
+#include "runtime/list_helpers.h"
 
 FormWindow::FormWindow(AppContext& c, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
@@ -38,6 +39,18 @@ void FormWindow::showInfo(const QString& text) {
 
 bool FormWindow::askYesNo(const QString& text, const QString& title) {
   return ctx.messages().show(this, text, MessageIcon::Question, MessageButtons::YesNo, title) == AnswerYes;
+}
+
+bool FormWindow::deleteSelectedRow(QTreeWidget* list, const QString& table, const QString& question) {
+  if (!askYesNo(question, QStringLiteral("提示"))) return false;
+  // No selected row gives no ID, and the statement fails without deleting anything.
+  const QString id = ListGetCell(list, ListSelectedRow(list), 0);
+  if (!ctx.db.execute(QStringLiteral("DELETE FROM \"%1\" WHERE ID=?").arg(table), {SqlValue::number(id)})) {
+    showError(QStringLiteral("数据删除失败"));
+    return false;
+  }
+  showInfo(QStringLiteral("数据删除成功"));
+  return true;
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {

@@ -8,6 +8,7 @@
 #include "runtime/message_box.h"
 
 class AppContext;
+class QTreeWidget;
 
 class FormWindow : public QWidget {
  public:
@@ -30,6 +31,10 @@ class FormWindow : public QWidget {
   void showInfo(const QString& text);
   // A Yes/No question; true for Yes.
   bool askYesNo(const QString& text, const QString& title = DefaultMessageTitle);
+  // Deletes the row of `table` whose ID stands in column 0 of the list's first selected row,
+  // after `question` (titled "提示"), and says "数据删除成功" or "数据删除失败". True after a
+  // delete, when the caller reloads its list. `table` is one of the program's own table names.
+  bool deleteSelectedRow(QTreeWidget* list, const QString& table, const QString& question);
 
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

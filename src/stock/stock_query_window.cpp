@@ -168,14 +168,8 @@ void 查询库存窗口::fillStockList(RecordSet& rs) {
 }
 
 void 查询库存窗口::deleteStockRow() {
-  if (!askYesNo(QStringLiteral("是否删除该数据库信息，删除后不可在恢复"), QStringLiteral("提示"))) return;
-  // No selected row gives no ID, and the statement fails without deleting anything.
-  const QString id = ListGetCell(ui.超级列表框1, ListSelectedRow(ui.超级列表框1), 0);
-  if (!ctx.db.execute(QStringLiteral("DELETE FROM 库存管理 WHERE ID=?"), {SqlValue::number(id)})) {
-    showError(QStringLiteral("数据删除失败"));
+  if (!deleteSelectedRow(ui.超级列表框1, QStringLiteral("库存管理"), QStringLiteral("是否删除该数据库信息，删除后不可在恢复")))
     return;
-  }
-  showInfo(QStringLiteral("数据删除成功"));
   // Every goods row, with the purchase-price right of the last query.
   RecordSet rs = ctx.db.query(AllGoods);
   fillStockList(rs);

@@ -11,14 +11,6 @@ namespace {
 // 调拨出库.商品名称 holds 50 characters while goods names may be longer.
 constexpr int RecordedNameLength = 50;
 
-// The first characters of a text, counted as the engine counts them (whole code points).
-QString firstCharacters(const QString& text, int count) {
-  qsizetype end = 0;
-  for (int n = 0; n < count && end < text.size(); ++n)
-    end += (text.at(end).isHighSurrogate() && end + 1 < text.size()) ? 2 : 1;
-  return text.left(end);
-}
-
 }  // namespace
 
 调拨出库窗口::调拨出库窗口(AppContext& c, QWidget* parent) : FormWindow(c, parent) {
@@ -100,7 +92,7 @@ void 调拨出库窗口::transferOut() {
   const QDateTime now = ctx.clock().now();
   if (!ctx.db.execute(
           QStringLiteral("INSERT INTO 调拨出库(商品编码,商品名称,出库数量,出库原因,操作时间) VALUES (?,?,?,?,?)"),
-          {SqlValue::text(lookedUpCode_), SqlValue::text(firstCharacters(ui.编辑框2->text(), RecordedNameLength)),
+          {SqlValue::text(lookedUpCode_), SqlValue::text(TextLeftChars(ui.编辑框2->text(), RecordedNameLength)),
            SqlValue::number(quantity), SqlValue::text(selectedReason()), SqlValue::dateTime(now)}) ||
       !tx.commit())
     return TransferOutcome::NotRecorded;
