@@ -32,32 +32,13 @@ void 会员积分充值查询窗口::onCreated() {
 }
 
 void 会员积分充值查询窗口::queryRecharges() {
-  const QDateTime start = ui.日期框1->dateTime();
-  const QDateTime end = ui.日期框2->dateTime();
-  if (!DateRangeAllowed(start, end)) {
-    showError(DateRangeTooLongMessage);
-    return;
-  }
-  QString sql = QStringLiteral("SELECT ID,会员卡号,会员姓名,充值数量,操作员,操作时间 FROM 会员积分充值 "
-                               "WHERE 操作时间>? AND 操作时间<?");
-  SqlValues values = DateRangeBounds(start, end);
-  const QString wanted = ui.编辑框1->text();
-  if (!wanted.isEmpty()) {
-    // The typed text must match the whole stored value.
-    if (ui.组合框1->currentIndex() == 0) {
-      sql += QStringLiteral(" AND 会员卡号=?");
-      values << SqlValue::text(wanted);
-    } else if (ui.组合框1->currentIndex() == 1) {
-      sql += QStringLiteral(" AND 操作员=?");
-      values << SqlValue::text(wanted);
-    }
-  }
-  RecordSet rs = ctx.db.query(sql, values);
-  if (!rs.ok()) {
-    showError(DateRangeQueryFailedMessage);
-    return;
-  }
-  fillRechargeList(rs);
+  const int condition = ui.组合框1->currentIndex();
+  const QString column = condition == 0 ? QStringLiteral("会员卡号") : condition == 1 ? QStringLiteral("操作员") : QString();
+  auto rs = queryDateRange(ui.日期框1->dateTime(), ui.日期框2->dateTime(),
+                           QStringLiteral("SELECT ID,会员卡号,会员姓名,充值数量,操作员,操作时间 FROM 会员积分充值"), column,
+                           ui.编辑框1->text());
+  if (!rs) return;
+  fillRechargeList(*rs);
   if (ListRowCount(ui.超级列表框1) == 0) showError(DateRangeNoRowsMessage);
 }
 

@@ -33,28 +33,16 @@ void 兑换查询窗口::onCreated() {
 }
 
 void 兑换查询窗口::queryRedemptions() {
-  const QDateTime start = ui.日期框1->dateTime();
-  const QDateTime end = ui.日期框2->dateTime();
-  if (!DateRangeAllowed(start, end)) {
-    showError(DateRangeTooLongMessage);
-    return;
-  }
-  QString sql = QStringLiteral("SELECT ID,商品编码,商品名称,兑换积分,兑换数量,会员卡号,会员姓名,操作人,操作时间 "
-                               "FROM 会员兑换 WHERE 操作时间>? AND 操作时间<?");
-  SqlValues values = DateRangeBounds(start, end);
-  const QString wanted = ui.编辑框1->text();
   const int condition = ui.组合框1->currentIndex();
-  if (!wanted.isEmpty() && condition >= 0 && condition < static_cast<int>(std::size(ConditionColumns))) {
-    // The typed text must match the whole stored value.
-    sql += QStringLiteral(" AND %1=?").arg(QString::fromUtf8(ConditionColumns[condition]));
-    values << SqlValue::text(wanted);
-  }
-  RecordSet rs = ctx.db.query(sql, values);
-  if (!rs.ok()) {
-    showError(DateRangeQueryFailedMessage);
-    return;
-  }
-  fillRedemptionList(rs);
+  const QString column = condition >= 0 && condition < static_cast<int>(std::size(ConditionColumns))
+                             ? QString::fromUtf8(ConditionColumns[condition])
+                             : QString();
+  auto rs = queryDateRange(ui.日期框1->dateTime(), ui.日期框2->dateTime(),
+                           QStringLiteral("SELECT ID,商品编码,商品名称,兑换积分,兑换数量,会员卡号,会员姓名,操作人,操作时间 "
+                                          "FROM 会员兑换"),
+                           column, ui.编辑框1->text());
+  if (!rs) return;
+  fillRedemptionList(*rs);
   if (ListRowCount(ui.超级列表框1) == 0) showError(DateRangeNoRowsMessage);
 }
 

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "app/app_context.h"
+#include "runtime/date_range.h"
 #include "runtime/list_helpers.h"
 
 FormWindow::FormWindow(AppContext& c, QWidget* parent)
@@ -51,6 +52,28 @@ bool FormWindow::deleteSelectedRow(QTreeWidget* list, const QString& table, cons
   }
   showInfo(QStringLiteral("数据删除成功"));
   return true;
+}
+
+std::optional<RecordSet> FormWindow::queryDateRange(const QDateTime& start, const QDateTime& end,
+                                                    const QString& select, const QString& column,
+                                                    const QString& text) {
+  if (!DateRangeAllowed(start, end)) {
+    showError(DateRangeTooLongMessage);
+    return std::nullopt;
+  }
+  QString sql = select + QStringLiteral(" WHERE 操作时间>? AND 操作时间<?");
+  SqlValues values = DateRangeBounds(start, end);
+  if (!text.isEmpty() && !column.isEmpty()) {
+    // The typed text must match the whole stored value.
+    sql += QStringLiteral(" AND \"%1\"=?").arg(column);
+    values << SqlValue::text(text);
+  }
+  RecordSet rs = ctx.db.query(sql, values);
+  if (!rs.ok()) {
+    showError(DateRangeQueryFailedMessage);
+    return std::nullopt;
+  }
+  return rs;
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {

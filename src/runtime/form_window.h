@@ -3,7 +3,11 @@
 // its close button would, a created handler that runs as it opens and a closed handler that
 // runs once as it goes, message boxes through the program's service.
 
+#include <QDateTime>
 #include <QWidget>
+#include <optional>
+
+#include "data/database.h"
 
 #include "runtime/message_box.h"
 
@@ -35,6 +39,13 @@ class FormWindow : public QWidget {
   // after `question` (titled "提示"), and says "数据删除成功" or "数据删除失败". True after a
   // delete, when the caller reloads its list. `table` is one of the program's own table names.
   bool deleteSelectedRow(QTreeWidget* list, const QString& table, const QString& question);
+
+  // A date-range query with the rules every query window shares: refused when the range is too
+  // long, the failure message when it fails. `select` ends where its WHERE would begin; a
+  // non-empty `text` must equal `column` (one of the program's own column names). Nothing when
+  // refused or failed; the caller lists the rows and says when there are none.
+  std::optional<RecordSet> queryDateRange(const QDateTime& start, const QDateTime& end, const QString& select,
+                                          const QString& column, const QString& text);
 
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

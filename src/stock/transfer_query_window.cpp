@@ -31,32 +31,13 @@ void 查询调拨出库窗口::onCreated() {
 }
 
 void 查询调拨出库窗口::queryTransfersOut() {
-  const QDateTime start = ui.日期框1->dateTime();
-  const QDateTime end = ui.日期框2->dateTime();
-  if (!DateRangeAllowed(start, end)) {
-    showError(DateRangeTooLongMessage);
-    return;
-  }
-  QString sql = QStringLiteral("SELECT ID,商品编码,商品名称,出库数量,出库原因,操作时间 FROM 调拨出库 "
-                               "WHERE 操作时间>? AND 操作时间<?");
-  SqlValues values = DateRangeBounds(start, end);
-  const QString wanted = ui.编辑框1->text();
-  if (!wanted.isEmpty()) {
-    // The typed text must match the whole stored value.
-    if (ui.组合框1->currentIndex() == 0) {
-      sql += QStringLiteral(" AND 商品编码=?");
-      values << SqlValue::text(wanted);
-    } else if (ui.组合框1->currentIndex() == 1) {
-      sql += QStringLiteral(" AND 商品名称=?");
-      values << SqlValue::text(wanted);
-    }
-  }
-  RecordSet rs = ctx.db.query(sql, values);
-  if (!rs.ok()) {
-    showError(DateRangeQueryFailedMessage);
-    return;
-  }
-  fillTransferList(rs);
+  const int condition = ui.组合框1->currentIndex();
+  const QString column = condition == 0 ? QStringLiteral("商品编码") : condition == 1 ? QStringLiteral("商品名称") : QString();
+  auto rs = queryDateRange(ui.日期框1->dateTime(), ui.日期框2->dateTime(),
+                           QStringLiteral("SELECT ID,商品编码,商品名称,出库数量,出库原因,操作时间 FROM 调拨出库"), column,
+                           ui.编辑框1->text());
+  if (!rs) return;
+  fillTransferList(*rs);
   if (ListRowCount(ui.超级列表框1) == 0) showError(DateRangeNoRowsMessage);
 }
 
