@@ -74,18 +74,7 @@ TEST_F(RechargeQueryWindow, OpensWithItsColumnsAndConditions) {
   EXPECT_EQ(w->ui.组合框1->itemText(0), QString::fromUtf8("会员卡号"));
   EXPECT_EQ(w->ui.组合框1->itemText(1), QString::fromUtf8("操作员"));
   EXPECT_EQ(w->ui.组合框1->currentIndex(), 0);
-  const struct {
-    const char* header;
-    int width;
-  } columns[] = {{"ID", 150}, {"会员卡号", 200}, {"会员姓名", 200}, {"充值金额", 200}, {"操作员", 150}, {"操作时间", 250}};
-  QTreeWidget* list = w->ui.超级列表框1;
-  ASSERT_EQ(list->columnCount(), 6);
-  for (int c = 0; c < 6; ++c) {
-    EXPECT_EQ(list->headerItem()->text(c), QString::fromUtf8(columns[c].header));
-    EXPECT_EQ(list->columnWidth(c), columns[c].width);
-    EXPECT_EQ(Qt::Alignment(list->headerItem()->textAlignment(c)),
-              c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::Alignment(Qt::AlignCenter));
-  }
+  expectResultColumns(w->ui.超级列表框1, {{"ID", 150}, {"会员卡号", 200}, {"会员姓名", 200}, {"充值金额", 200}, {"操作员", 150}, {"操作时间", 250}});
   savePicture(w, "recharge_query_window");
 }
 

@@ -77,19 +77,8 @@ TEST_F(RedemptionQueryWindow, OpensWithItsColumnsAndConditions) {
   for (int i = 0; i < w->ui.组合框1->count(); ++i) items << w->ui.组合框1->itemText(i);
   EXPECT_EQ(items, (QStringList{"商品编码", "商品名称", "会员卡号", "操作员"}));
   EXPECT_EQ(w->ui.组合框1->currentIndex(), 0);
-  const struct {
-    const char* header;
-    int width;
-  } columns[] = {{"ID", 100},       {"商品编码", 100}, {"商品名称", 200}, {"兑换积分", 100}, {"兑换数量", 100},
-                 {"会员卡号", 200}, {"会员姓名", 100}, {"操作员", 100},   {"操作时间", 250}};
-  QTreeWidget* list = w->ui.超级列表框1;
-  ASSERT_EQ(list->columnCount(), 9);
-  for (int c = 0; c < 9; ++c) {
-    EXPECT_EQ(list->headerItem()->text(c), QString::fromUtf8(columns[c].header));
-    EXPECT_EQ(list->columnWidth(c), columns[c].width);
-    EXPECT_EQ(Qt::Alignment(list->headerItem()->textAlignment(c)),
-              c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::Alignment(Qt::AlignCenter));
-  }
+  expectResultColumns(w->ui.超级列表框1, {{"ID", 100},       {"商品编码", 100}, {"商品名称", 200}, {"兑换积分", 100}, {"兑换数量", 100},
+                 {"会员卡号", 200}, {"会员姓名", 100}, {"操作员", 100},   {"操作时间", 250}});
   savePicture(w, "redemption_query_window");
 }
 

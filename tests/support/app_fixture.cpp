@@ -101,6 +101,17 @@ QStringList AppTest::listColumn(const QTreeWidget* list, int column) {
   return out;
 }
 
+void AppTest::expectResultColumns(const QTreeWidget* list, const QList<QPair<const char*, int>>& columns) {
+  ASSERT_EQ(list->columnCount(), columns.size());
+  for (int c = 0; c < columns.size(); ++c) {
+    EXPECT_EQ(list->headerItem()->text(c), QString::fromUtf8(columns[c].first));
+    EXPECT_EQ(list->columnWidth(c), columns[c].second) << columns[c].first;
+    EXPECT_EQ(Qt::Alignment(list->headerItem()->textAlignment(c)),
+              c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::Alignment(Qt::AlignCenter))
+        << columns[c].first;
+  }
+}
+
 QString AppTest::savePicture(QWidget* widget, const QString& name) {
   const QString dir = QDir::temp().filePath(QStringLiteral("lanhe-pictures"));
   QDir().mkpath(dir);

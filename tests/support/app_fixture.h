@@ -28,6 +28,8 @@ class AppTest : public DataFileTest {
   // Every row of a result list as its cells joined by "|", and one column of every row.
   static QStringList listRows(const QTreeWidget* list);
   static QStringList listColumn(const QTreeWidget* list, int column);
+  // A result list's headers and widths, its first column left-aligned and the others centred.
+  static void expectResultColumns(const QTreeWidget* list, const QList<QPair<const char*, int>>& columns);
   // Renders a window to a PNG under the test output folder, for looking at it.
   static QString savePicture(QWidget* widget, const QString& name);
 
