@@ -1,6 +1,6 @@
 #include "app/hotkeys.h"
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "app/main_window.h"
 #include "platform/hotkeys.h"
 

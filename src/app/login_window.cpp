@@ -1,6 +1,6 @@
 #include "app/login_window.h"
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "app/main_window.h"
 #include "data/data_file.h"
 #include "data/password_hash.h"

@@ -2,7 +2,7 @@
 // when no window is left.
 #include <QApplication>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "app/window_registry.h"
 #include "platform/settings.h"
 #include "runtime/skin.h"

@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "app/hotkeys.h"
 #include "data/data_file.h"
 #include "platform/encoding.h"
@@ -32,6 +32,7 @@ QString serverUrl(QString server, const char* path) {
 主窗口::主窗口(AppContext& c, QWidget* parent) : FormWindow(c, parent) {
   ui.setupUi(this);
   ctx.mainWindow = this;
+  ctx.mainWidget = this;
   ListSetColumns(ui.超级列表框1, {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("单价"),
                                    QStringLiteral("折扣金额"), QStringLiteral("销售数量"), QStringLiteral("库存数量"),
                                    QStringLiteral("金额")},

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QUrl>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "app/main_window.h"
 #include "platform/shell.h"
 #include "runtime/window_service.h"

@@ -1,6 +1,6 @@
 #include "app/window_registry.h"
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "app/login_window.h"
 #include "app/main_window.h"
 #include "members/member_info_window.h"

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "data/password_hash.h"
 #include "runtime/clock.h"
 #include "runtime/conversions.h"

@@ -1,6 +1,6 @@
 #include "manage/password_window.h"
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "data/password_hash.h"
 #include "runtime/conversions.h"
 

@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QMouseEvent>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "runtime/conversions.h"
 #include "runtime/window_service.h"
 

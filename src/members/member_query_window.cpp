@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QRegularExpressionValidator>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "data/database.h"
 #include "runtime/conversions.h"
 #include "runtime/list_helpers.h"

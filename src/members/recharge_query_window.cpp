@@ -1,6 +1,6 @@
 #include "members/recharge_query_window.h"
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "data/database.h"
 #include "runtime/clock.h"
 #include "runtime/conversions.h"

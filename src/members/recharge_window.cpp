@@ -2,7 +2,7 @@
 
 #include <QRegularExpressionValidator>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "data/database.h"
 #include "runtime/clock.h"
 

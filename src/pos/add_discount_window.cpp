@@ -4,7 +4,7 @@
 #include <QRegularExpressionValidator>
 #include <QWindow>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "data/database.h"
 #include "pos/discount_presets_window.h"
 #include "runtime/conversions.h"

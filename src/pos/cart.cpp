@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "app/main_window.h"
 #include "runtime/conversions.h"
 #include "runtime/list_helpers.h"

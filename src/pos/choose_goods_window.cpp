@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "app/hotkeys.h"
 #include "app/main_window.h"
 #include "data/database.h"

@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "data/database.h"
 #include "runtime/conversions.h"
 #include "runtime/list_helpers.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTreeWidget>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "data/database.h"
 #include "pos/discount_picker_window.h"
 #include "runtime/list_helpers.h"

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "app/hotkeys.h"
 #include "app/main_window.h"
 #include "data/database.h"

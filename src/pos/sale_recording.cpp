@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "app/main_window.h"
 #include "data/database.h"
 #include "platform/encoding.h"

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "runtime/clock.h"
 #include "runtime/conversions.h"
 #include "runtime/date_range.h"

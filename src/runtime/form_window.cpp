@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "runtime/date_range.h"
 #include "runtime/list_helpers.h"
 

@@ -3,15 +3,14 @@
 #include <QEventLoop>
 #include <QPointer>
 
-#include "app/app_context.h"
-#include "app/main_window.h"
+#include "runtime/app_context.h"
 #include "runtime/form_window.h"
 
 FormWindow* CreateFormWindow(AppContext& ctx, const QString& name) {
   const auto found = ctx.windowFactories.find(name);
   if (found == ctx.windowFactories.end()) return nullptr;
   // Windows stay above the main window; a window's own children would die with it.
-  QWidget* parent = ctx.mainWindow.data();
+  QWidget* parent = ctx.mainWidget.data();
   QPointer<FormWindow> window = found->second(ctx, parent);
   if (!window) return nullptr;
   window->runCreated();

@@ -2,7 +2,7 @@
 // Opening the goods search popup from a window's search button. The popup hands a picked code
 // to the receiving box of the window that opened it last.
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 
 class QLineEdit;
 class QWidget;

@@ -5,7 +5,7 @@
 #include <QRegularExpressionValidator>
 #include <QTreeWidget>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "runtime/list_helpers.h"
 #include "stock/goods_search.h"
 

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "runtime/clock.h"
 #include "runtime/conversions.h"
 #include "stock/goods_search.h"

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "runtime/conversions.h"
 #include "runtime/list_helpers.h"
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 

@@ -1,6 +1,6 @@
 #include "support/fakes.h"
 
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 
 int FakeMessageBox::show(QWidget*, const QString& text, MessageIcon icon, MessageButtons buttons,
                          const QString& title) {

@@ -83,6 +83,8 @@ class AppContext {
   QString lastReceiptText;
   QString salePoints;
   QPointer<主窗口> mainWindow;
+  // The same window as a plain widget, for the layers below the windows (a parent for dialogs).
+  QPointer<QWidget> mainWidget;
 
   // Windows by their names, for opening from menus, keys and other windows.
   std::map<QString, WindowFactory> windowFactories;

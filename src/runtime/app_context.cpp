@@ -1,4 +1,4 @@
-#include "app/app_context.h"
+#include "runtime/app_context.h"
 
 #include <QCoreApplication>
 
