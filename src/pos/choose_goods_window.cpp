@@ -52,15 +52,15 @@ void 选购商品窗口::onClosed() {
 }
 
 bool 选购商品窗口::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui.标签EX8) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+  const bool press = event->type() == QEvent::MouseButtonPress;
+  if (watched == ui.标签EX8 && (press || event->type() == QEvent::MouseButtonRelease)) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (press && mouse->button() == Qt::LeftButton) {
       // A kit control takes the focus to its window before its own handler runs.
       setFocus(Qt::MouseFocusReason);
       return true;
     }
-    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
-        ui.标签EX8->rect().contains(mouse->position().toPoint())) {
+    if (!press && mouse->button() == Qt::LeftButton && ui.标签EX8->rect().contains(mouse->position().toPoint())) {
       openDiscountPicker();
       return true;
     }

@@ -66,7 +66,8 @@ class ScopedEnv {
 }  // namespace
 
 TEST_F(HttpTest, ReturnsTheBodyOfA200ByteForByte) {
-  const QByteArray body("\xb9\xab\xb8\xe6|line one\r\nline two\0after nul", 35);
+  static const char raw[] = "\xb9\xab\xb8\xe6|line one\r\nline two\0after nul";
+  const QByteArray body(raw, sizeof raw - 1);  // the NUL inside is part of the reply
   server.setReply("/notice", TestHttpServer::Reply::ok(body));
 
   EXPECT_EQ(HttpClient().get(url("/notice")), body);
