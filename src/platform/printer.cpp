@@ -33,6 +33,14 @@ bool Printer::printRaw(const QByteArray& bytes, const QString& destination) {
   return ok;
 }
 
+bool Printer::hasDefaultDestination() {
+  cups_dest_t* dests = nullptr;
+  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  const bool found = cupsGetDest(nullptr, nullptr, count, dests) != nullptr;
+  cupsFreeDests(count, dests);
+  return found;
+}
+
 std::optional<QString> Printer::choosePrinter(QWidget* parent) {
   QPrinter printer;
   QPrintDialog dialog(&printer, parent);
