@@ -77,16 +77,6 @@ SaleInput readSale(const 主窗口& main) {
   return sale;
 }
 
-// The number this sale is recorded under: the counter plus one, read inside the sale's
-// transaction, so two tills on one data file never share a number.
-QString nextReceiptNumber(Database& db) {
-  RecordSet counter = db.query(QStringLiteral("SELECT * FROM 销售小票号"));
-  counter.moveFirst();
-  QString last = counter.text(QStringLiteral("销售小票号"));
-  if (last.isEmpty()) last = QStringLiteral("10000");
-  return NumberToText(static_cast<double>(TextToInt(last)) + 1);
-}
-
 // One cart line: the goods looked up, its 销售数据 row written, its receipt lines collected.
 bool recordSaleLine(AppContext& ctx, const SalePayment& payment, const SaleInput& sale, const CartLine& line,
                     const SqlValue& now, SaleOutcome& out) {
@@ -142,7 +132,8 @@ bool lowerStock(Database& db, const std::vector<CartLine>& cart) {
 // Every change of the sale; false at the first statement that fails (the caller rolls back).
 bool writeSale(AppContext& ctx, const SalePayment& payment, const SaleInput& sale, const QDateTime& now,
                SaleOutcome& out) {
-  out.receiptNumber = nextReceiptNumber(ctx.db);
+  // Read inside the sale's transaction: two tills on one data file never share a number.
+  out.receiptNumber = NextReceiptNumber(ctx.db);
   const SqlValue time = SqlValue::dateTime(now);
   for (const CartLine& line : sale.cart)
     if (!recordSaleLine(ctx, payment, sale, line, time, out)) return false;
@@ -190,7 +181,7 @@ void clearTill(AppContext& ctx, 主窗口& main) {
   main.ui.标签EX12->setText(QString());
   main.ui.标签EX14->setText(QString());
   ctx.salePoints.clear();
-  main.ui.编辑框EX5->setText(nextReceiptNumber(ctx.db));
+  main.ui.编辑框EX5->setText(NextReceiptNumber(ctx.db));
 }
 
 // With no default printer the print dialog asks where the receipt goes; Cancel prints nothing.
@@ -205,6 +196,14 @@ void printReceipt(Printer& printer, const QByteArray& bytes, QWidget* parent) {
 }
 
 }  // namespace
+
+QString NextReceiptNumber(Database& db) {
+  RecordSet counter = db.query(QStringLiteral("SELECT * FROM 销售小票号"));
+  counter.moveFirst();
+  QString last = counter.text(QStringLiteral("销售小票号"));
+  if (last.isEmpty()) last = QStringLiteral("10000");
+  return NumberToText(static_cast<double>(TextToInt(last)) + 1);
+}
 
 QString SaleLineName(const QString& goodsName) { return TextLeftChars(goodsName, RecordedNameLength); }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 class AppContext;
+class Database;
 class QWidget;
 
 // What the payment window hands over.
@@ -13,6 +14,9 @@ struct SalePayment {
   QString payable;  // the amount payable as its label shows it
   QString method;   // the payment method's text
 };
+
+// The receipt counter plus one ("10001" when the counter reads empty): the number of the next sale.
+QString NextReceiptNumber(Database& db);
 
 // 销售数据 keeps 50 characters of a goods name (库存管理 keeps 255): the name as a sale stores it.
 constexpr int RecordedNameLength = 50;

@@ -355,9 +355,9 @@ TEST_F(ChooseGoodsWindow, QuantityIsAWholeNumberCheckedWhenTheLineIsAdded) {
   const QString OutOfStock = QStringLiteral("销售数量不能高于库存数量且不能低于0");
   const struct {
     const char* typed;
-    const char* refusal;  // nullptr: the line is added with this quantity and amount
-    const char* quantity;
-    const char* amount;
+    const char* refusal = nullptr;  // nullptr: the line is added with this quantity and amount
+    const char* quantity = nullptr;
+    const char* amount = nullptr;
   } cases[] = {
       {"1.5", "not whole"}, {" 2", nullptr, "2", "30"}, {"２", "not whole"},    {"abc", "not whole"},
       {"nan", "not whole"}, {"", nullptr, "1", "15"},   {"0", nullptr, "0", "0"}, {"-1", "stock"},
@@ -382,7 +382,9 @@ TEST_F(ChooseGoodsWindow, QuantityIsAWholeNumberCheckedWhenTheLineIsAdded) {
       // What was typed stays to be mended.
       EXPECT_EQ(fields(w), before);
       EXPECT_EQ(w->ui.编辑框1->text(), "7001");
-      if (QString(c.refusal) != "stock") EXPECT_EQ(w->focusWidget(), w->ui.编辑框3);
+      if (QString(c.refusal) != "stock") {
+        EXPECT_EQ(w->focusWidget(), w->ui.编辑框3);
+      }
       messages->answers.clear();
     } else {
       EXPECT_EQ(messages->texts(), QStringList{Confirm});
