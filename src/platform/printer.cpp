@@ -34,11 +34,11 @@ bool Printer::printRaw(const QByteArray& bytes, const QString& destination) {
 }
 
 bool Printer::hasDefaultDestination() {
-  cups_dest_t* dests = nullptr;
-  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-  const bool found = cupsGetDest(nullptr, nullptr, count, dests) != nullptr;
-  cupsFreeDests(count, dests);
-  return found;
+  // Asks for the default alone, without listing every printer the network offers.
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+  if (!dest) return false;
+  cupsFreeDests(1, dest);
+  return true;
 }
 
 std::optional<QString> Printer::choosePrinter(QWidget* parent) {

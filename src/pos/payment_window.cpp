@@ -63,17 +63,20 @@ void 购物车付款窗口::showPayable() {
 
 void 购物车付款窗口::followCart() {
   // F3 and F1 still reach the cart while this window is open: what is asked for must stay
-  // what the confirmation records.
+  // what the confirmation records. Queued, so the cart is never read while the main window
+  // is being taken down; the confirmation reads it afresh in any case.
   const QAbstractItemModel* model = ctx.mainWindow->ui.超级列表框1->model();
-  const auto again = [this] {
-    showPayable();
-    // Change and still due stay empty until an amount has been typed.
-    if (!ui.标签EX7->text().isEmpty()) updatePaymentBalance();
-  };
-  connect(model, &QAbstractItemModel::rowsInserted, this, again);
-  connect(model, &QAbstractItemModel::rowsRemoved, this, again);
-  connect(model, &QAbstractItemModel::modelReset, this, again);
-  connect(model, &QAbstractItemModel::dataChanged, this, again);
+  const auto again = [this] { showBalanceOfCart(); };
+  connect(model, &QAbstractItemModel::rowsInserted, this, again, Qt::QueuedConnection);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, again, Qt::QueuedConnection);
+  connect(model, &QAbstractItemModel::modelReset, this, again, Qt::QueuedConnection);
+  connect(model, &QAbstractItemModel::dataChanged, this, again, Qt::QueuedConnection);
+}
+
+void 购物车付款窗口::showBalanceOfCart() {
+  showPayable();
+  // Change and still due stay empty until an amount has been typed.
+  if (!ui.标签EX7->text().isEmpty()) updatePaymentBalance();
 }
 
 void 购物车付款窗口::updatePaymentBalance() {
@@ -91,11 +94,15 @@ void 购物车付款窗口::updatePaymentBalance() {
 }
 
 void 购物车付款窗口::confirmPayment() {
-  // F1 may have emptied the cart since the window opened: there is nothing to record.
-  if (payEnterGuard_ == 0 && cartIsEmpty()) {
-    showError(CartEmptyMessage);
-    close();
-    return;
+  if (payEnterGuard_ == 0) {
+    // F1 may have emptied the cart since the window opened: there is nothing to record.
+    if (cartIsEmpty()) {
+      showError(CartEmptyMessage);
+      close();
+      return;
+    }
+    // What is checked below is the payable of the cart as the recording will read it.
+    showBalanceOfCart();
   }
   if (ui.标签EX7->text() != QLatin1String("0")) {
     showError(QStringLiteral("对不起，应付金额少于实际金额"));

@@ -245,18 +245,22 @@ TEST_F(PaymentWindow, GoodsAddedWhilePayingRaiseThePayableAndAreRecordedOnlyWhen
   ASSERT_EQ(cart().size(), 2);
   pressKey(goods->ui.编辑框1, Qt::Key_Escape);
 
-  EXPECT_EQ(w->ui.标签EX2->text(), "28");
-  EXPECT_EQ(balance(w), (QStringList{"", "15"}));
+  // Enter straight away, before the window has shown the new payable: checked against it all the same.
   messages->shown.clear();
   pressKey(w->ui.编辑框EX1, Qt::Key_Return);
   expectMessages({{StillDue, MessageIcon::Error}});
+  EXPECT_EQ(w->ui.标签EX2->text(), "28");
+  EXPECT_EQ(balance(w), (QStringList{"", "15"}));
   EXPECT_TRUE(saleRows().isEmpty());
   EXPECT_TRUE(isOpen(w));
 
-  // Deleting a line lowers it again.
+  // The window follows every change of the cart.
   addToCart("6901", QStringLiteral("牛奶"), "20", "", "1", "20");
+  QCoreApplication::processEvents();
   EXPECT_EQ(w->ui.标签EX2->text(), "48");
+  EXPECT_EQ(balance(w), (QStringList{"", "35"}));
   delete main->ui.超级列表框1->takeTopLevelItem(2);
+  QCoreApplication::processEvents();
   EXPECT_EQ(w->ui.标签EX2->text(), "28");
 
   tender(w, "30");
@@ -282,6 +286,7 @@ TEST_F(PaymentWindow, ACartEmptiedWhilePayingRecordsNothing) {
   messages->answer(AnswerYes);
   ASSERT_TRUE(ctx->hotkeyLayer().press(Qt::Key_F1));
   ASSERT_TRUE(cart().isEmpty());
+  QCoreApplication::processEvents();
   EXPECT_EQ(w->ui.标签EX2->text(), "0");
   EXPECT_EQ(balance(w), (QStringList{"13", "0"}));
 
@@ -303,6 +308,7 @@ TEST_F(PaymentWindow, NothingTypedStaysEmptyWhenTheCartChanges) {
   购物车付款窗口* w = open();
   ASSERT_TRUE(isOpen(w));
   addToCart("6901", QStringLiteral("牛奶"), "14", "", "1", "14");
+  QCoreApplication::processEvents();
   EXPECT_EQ(w->ui.标签EX2->text(), "27");
   EXPECT_EQ(balance(w), (QStringList{"", ""}));
   click(w->ui.按钮EX1);
