@@ -12,6 +12,7 @@
 #include "platform/http.h"
 #include "platform/printer.h"
 #include "pos/cart.h"
+#include "pos/sale_recording.h"
 #include "runtime/clock.h"
 #include "runtime/conversions.h"
 #include "runtime/list_helpers.h"
@@ -60,13 +61,7 @@ void 主窗口::onMainWindowCreated() {
   时钟1.start();
 }
 
-void 主窗口::showNextReceiptNumber() {
-  RecordSet rs = ctx.db.query(QStringLiteral("SELECT * FROM 销售小票号"));
-  rs.moveFirst();
-  QString last = rs.text(QStringLiteral("销售小票号"));
-  if (last.isEmpty()) last = QStringLiteral("10000");
-  ui.编辑框EX5->setText(NumberToText(static_cast<double>(TextToInt(last)) + 1));
-}
+void 主窗口::showNextReceiptNumber() { ui.编辑框EX5->setText(NextReceiptNumber(ctx.db)); }
 
 void 主窗口::pingPageViewCounter() {
   if (ctx.settings.counterServer.isEmpty()) return;

@@ -33,6 +33,14 @@ bool Printer::printRaw(const QByteArray& bytes, const QString& destination) {
   return ok;
 }
 
+bool Printer::hasDefaultDestination() {
+  // Asks for the default alone, without listing every printer the network offers.
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+  if (!dest) return false;
+  cupsFreeDests(1, dest);
+  return true;
+}
+
 std::optional<QString> Printer::choosePrinter(QWidget* parent) {
   QPrinter printer;
   QPrintDialog dialog(&printer, parent);

@@ -14,6 +14,8 @@ class Printer {
   // Sends `bytes` unchanged to `destination` (empty: the default one). False when no job was
   // sent; the reason goes to standard error.
   virtual bool printRaw(const QByteArray& bytes, const QString& destination = {});
+  // True when the print system names a default destination.
+  virtual bool hasDefaultDestination();
   // Shows the print dialog; the chosen printer's name, nothing on Cancel.
   virtual std::optional<QString> choosePrinter(QWidget* parent);
 };

@@ -3,6 +3,7 @@
 // text. Only the choose-goods window appends lines; the cart's own menu deletes them.
 
 #include <QString>
+#include <optional>
 
 class AppContext;
 class QTreeWidget;
@@ -31,6 +32,11 @@ struct CartLineAmounts {
 // The discount and amount cells of a line of a decided kind (not Ask).
 CartLineAmounts cartLineAmounts(CartLineKind kind, const QString& unitPrice, const QString& quantity,
                                 const QString& rate);
+
+// The quantity typed for a new line: a whole number in ASCII digits, with an optional minus,
+// blanks around it dropped; an empty box means 1. Nothing for any other text. Numbers too large
+// for 64 bits come back saturated, so the stock check refuses them.
+std::optional<qint64> ParseCartQuantity(const QString& typed);
 
 // The stock figure less every quantity the cart holds of this code (codes compared exactly);
 // the figure as it stands when the cart holds none.

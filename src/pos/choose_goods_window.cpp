@@ -125,23 +125,31 @@ void 选购商品窗口::addCartLine() {
     showError(QStringLiteral("销售价不能低于限价销售"));
     return;
   }
-  const int quantity = TextToInt(ui.编辑框3->text());
-  if (quantity > TextToInt(ui.编辑框4->text()) || quantity < 0) {
+  // The sale stores a whole number: anything else is refused here, where the cashier can mend it.
+  const std::optional<qint64> quantity = ParseCartQuantity(ui.编辑框3->text());
+  if (!quantity) {
+    showError(QStringLiteral("销售数量只能是整数，请重新输入"));
+    ui.编辑框3->setFocus();
+    return;
+  }
+  if (*quantity > TextToInt(ui.编辑框4->text()) || *quantity < 0) {
     showError(QStringLiteral("销售数量不能高于库存数量且不能低于0"));
     return;
   }
   if (!askYesNo(QStringLiteral("是否确认加入购物车？"))) return;
 
+  // The amount and the quantity the sale stores come from this one number.
+  const QString units = NumberToText(*quantity);
   const QString unitPrice = ui.编辑框5->text().isEmpty() ? ui.标签EX7->text() : ui.编辑框5->text();
   const QString rate = ctx.pendingDiscountRate;
-  CartLineKind kind = cartLineKind(unitPrice, ui.编辑框3->text(), rate);
+  CartLineKind kind = cartLineKind(unitPrice, units, rate);
   if (kind == CartLineKind::Ask)
     kind = askYesNo(QStringLiteral("发现有余数，是否采用四舍五入取整数？")) ? CartLineKind::WholeNumber
                                                                               : CartLineKind::OneDecimal;
-  const CartLineAmounts amounts = cartLineAmounts(kind, unitPrice, ui.编辑框3->text(), rate);
+  const CartLineAmounts amounts = cartLineAmounts(kind, unitPrice, units, rate);
   if (ctx.mainWindow) {
     QTreeWidget* cart = ctx.mainWindow->ui.超级列表框1;
-    ListInsertRow(cart, {ui.编辑框1->text(), ui.编辑框2->text(), unitPrice, amounts.discount, ui.编辑框3->text(),
+    ListInsertRow(cart, {ui.编辑框1->text(), ui.编辑框2->text(), unitPrice, amounts.discount, units,
                          ui.编辑框4->text(), amounts.amount});
   }
   // The pending rate stays: the next Enter in the code box empties it.

@@ -23,7 +23,12 @@ class 购物车付款窗口 : public FormWindow {
 
  private:
   void fillPaymentMethods();
+  bool cartIsEmpty() const;
+  // The payable: the 4-byte float sum of the cart's amounts, six significant digits.
   void showPayable();
+  // From now on the payable, change and still due follow every change of the cart.
+  void followCart();
+  void showBalanceOfCart();
 
   // Confirmations under way: the recording lets window events run, and a second click or
   // Enter arriving then must not record the sale again.

@@ -11,10 +11,23 @@ const QString LineEnd = QStringLiteral("\r\n");
 
 }  // namespace
 
+QString ReceiptDataText(const QString& text) {
+  // A printer takes these as commands: ESC p opens the cash drawer, GS V cuts the paper.
+  QString clean;
+  clean.reserve(text.size());
+  for (const QChar ch : text)
+    if (ch.unicode() >= 0x20 && ch.unicode() != 0x7F) clean += ch;
+  return clean;
+}
+
 QString ReceiptBlanks(int count) { return count > 0 ? QString(count, QLatin1Char(' ')) : QString(); }
 
-QString ReceiptItemLine(const QString& name, const QString& code, const QString& quantity,
-                        const QString& listAmount) {
+QString ReceiptItemLine(const QString& goodsName, const QString& goodsCode, const QString& goodsQuantity,
+                        const QString& goodsAmount) {
+  const QString name = ReceiptDataText(goodsName);
+  const QString code = ReceiptDataText(goodsCode);
+  const QString quantity = ReceiptDataText(goodsQuantity);
+  const QString listAmount = ReceiptDataText(goodsAmount);
   return name + LineEnd + code + ReceiptBlanks(18 - TextLength(code)) + quantity +
          ReceiptBlanks(10 - TextLength(quantity)) + listAmount + LineEnd;
 }
@@ -45,7 +58,12 @@ QString MaskedCard(const QString& card) {
   return shown + QStringLiteral("***");
 }
 
-QString ComposeSalesReceipt(const SalesReceipt& r) {
+QString ComposeSalesReceipt(const SalesReceipt& receipt) {
+  // Only the layout's own line ends reach the printer; the item lines are cleaned as they are made.
+  SalesReceipt r = receipt;
+  for (QString* text : {&r.shopName, &r.receiptNumber, &r.saleTime, &r.cardShown, &r.nameShown, &r.seller, &r.points,
+                        &r.webAddress})
+    *text = ReceiptDataText(*text);
   const ReceiptTotals& t = r.totals;
   // The shop name centred on 32 bytes, the halving cut toward zero.
   const QString shopPad = ReceiptBlanks((32 - TextLength(r.shopName)) / 2);

@@ -4,11 +4,16 @@
 
 #include <QString>
 
+// A text from the data as the receipt prints it: without control characters (below 0x20, and
+// 0x7F), which a receipt printer would take as commands.
+QString ReceiptDataText(const QString& text);
+
 // `count` blanks; none when the count is 0 or less.
 QString ReceiptBlanks(int count);
 
 // The two lines of one sold row, each ending in CR LF: the goods name, then the code, the
-// quantity from byte 18 and the list amount 10 bytes after the quantity's start.
+// quantity from byte 18 and the list amount 10 bytes after the quantity's start. The texts are
+// cleaned with ReceiptDataText.
 QString ReceiptItemLine(const QString& name, const QString& code, const QString& quantity,
                         const QString& listAmount);
 
@@ -39,4 +44,5 @@ struct SalesReceipt {
   QString webAddress;
 };
 
+// Every text of `receipt` is cleaned with ReceiptDataText; itemLines are taken as made.
 QString ComposeSalesReceipt(const SalesReceipt& receipt);

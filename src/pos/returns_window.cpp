@@ -4,6 +4,7 @@
 
 #include "runtime/app_context.h"
 #include "data/database.h"
+#include "pos/sale_recording.h"
 #include "runtime/clock.h"
 #include "runtime/conversions.h"
 #include "runtime/list_helpers.h"
@@ -31,12 +32,6 @@ enum Column {
 
 const QString Masked = QStringLiteral("***");
 const QString RecordFailed = QStringLiteral("未知原因，数据库记录失败");
-
-// A listed amount taken back: its whole part, negated as a double ("-0" for nothing, stored as 0).
-// A masked cell reads as no number, so it is returned as 0.
-SqlValue negated(const QString& cell) {
-  return SqlValue::number(NumberToText(static_cast<double>(TextToInt(cell)) * -1));
-}
 
 }  // namespace
 
@@ -136,7 +131,8 @@ void 零售退换货窗口::returnGoods() {
       showError(QStringLiteral("库存没有该数据库信息，不能退货"));
       return;
     }
-    if (ListGetCell(list, row, ColName) != stockName) {
+    // The sale kept the first 50 characters of the name.
+    if (ListGetCell(list, row, ColName) != SaleLineName(stockName)) {
       showError(QStringLiteral("库存信息与购买信息不相符，不能操作退货"));
       return;
     }
@@ -193,6 +189,22 @@ void 零售退换货窗口::returnGoods() {
   clearReturn();
 }
 
+bool 零售退换货窗口::recordReturnLine(const SqlValue& saleRowId, const SqlValue& now) {
+  // The sold row as stored, negated by the engine: the screen's cells may be masked or rounded,
+  // and a sale and its return must add up to nothing in every column.
+  if (!ctx.db.execute(
+          QStringLiteral("INSERT INTO 销售数据(销售小票号,商品编码,商品名称,进货价,销售价,折扣金额,销售数量,利润,会员卡号,"
+                         "会员姓名,销售员,支付方式,操作时间,操作方式,零售退货) "
+                         "SELECT 销售小票号,商品编码,商品名称,-进货价,-销售价,-折扣金额,-销售数量,-利润,会员卡号,会员姓名,"
+                         "销售员,支付方式,?,?,? FROM 销售数据 WHERE ID=?"),
+          {now, SqlValue::text(QStringLiteral("退货")), SqlValue::yesNo(true), saleRowId}) ||
+      ctx.db.changes() != 1)
+    return false;
+  return ctx.db.execute(QStringLiteral("UPDATE 库存管理 SET 库存数量=库存数量+(SELECT 销售数量 FROM 销售数据 WHERE ID=?) "
+                                       "WHERE 商品编码=(SELECT 商品编码 FROM 销售数据 WHERE ID=?)"),
+                        {saleRowId, saleRowId});
+}
+
 bool 零售退换货窗口::recordReturn(const QString& pointsToDeduct, const QString& memberId) {
   QTreeWidget* list = ui.超级列表框1;
   Transaction tx(ctx.db);
@@ -204,28 +216,7 @@ bool 零售退换货窗口::recordReturn(const QString& pointsToDeduct, const QS
 
   // One time for every row of the return.
   const SqlValue now = SqlValue::dateTime(ctx.clock().now());
-  for (int row = 0; row < ListRowCount(list); ++row) {
-    const auto cell = [&](int column) { return ListGetCell(list, row, column); };
-    const bool withCard = !cell(ColCard).isEmpty();
-    const QString columns =
-        withCard ? QStringLiteral("销售小票号,商品编码,商品名称,进货价,销售价,折扣金额,销售数量,利润,会员卡号,会员姓名,"
-                                  "销售员,支付方式,操作时间,操作方式,零售退货")
-                 : QStringLiteral("销售小票号,商品编码,商品名称,进货价,销售价,折扣金额,销售数量,利润,"
-                                  "销售员,支付方式,操作时间,操作方式,零售退货");
-    SqlValues values{SqlValue::number(cell(ColReceipt)), SqlValue::text(cell(ColCode)), SqlValue::text(cell(ColName)),
-                     negated(cell(ColCost)),             negated(cell(ColPrice)),       negated(cell(ColDiscount)),
-                     negated(cell(ColQuantity)),         negated(cell(ColProfit))};
-    if (withCard) values << SqlValue::text(cell(ColCard)) << SqlValue::text(cell(ColMember));
-    values << SqlValue::text(cell(ColSeller)) << SqlValue::text(cell(ColPayment)) << now
-           << SqlValue::text(QStringLiteral("退货")) << SqlValue::yesNo(true);
-    QStringList marks;
-    for (qsizetype i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
-    if (!ctx.db.execute(QStringLiteral("INSERT INTO 销售数据(%1) VALUES (%2)").arg(columns, marks.join(QLatin1Char(','))),
-                        values))
-      return false;
-    if (!ctx.db.execute(QStringLiteral("UPDATE 库存管理 SET 库存数量=库存数量+? WHERE 商品编码=?"),
-                        {SqlValue::number(cell(ColQuantity)), SqlValue::text(cell(ColCode))}))
-      return false;
-  }
+  for (int row = 0; row < ListRowCount(list); ++row)
+    if (!recordReturnLine(SqlValue::number(ListGetCell(list, row, ColId)), now)) return false;
   return tx.commit();
 }

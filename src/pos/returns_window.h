@@ -9,6 +9,7 @@
 #include "ui_returns_window.h"
 
 class RecordSet;
+class SqlValue;
 
 class 零售退换货窗口 : public FormWindow {
  public:
@@ -31,6 +32,8 @@ class 零售退换货窗口 : public FormWindow {
   // The points change, the return rows and the stock changes, all in one transaction.
   // An empty pointsToDeduct leaves the member's points alone.
   bool recordReturn(const QString& pointsToDeduct, const QString& memberId);
+  // The return row of one sold row, and its quantity back into stock.
+  bool recordReturnLine(const SqlValue& saleRowId, const SqlValue& now);
 
   bool showsCost_ = false;
   bool showsProfit_ = false;

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "runtime/app_context.h"
@@ -11,6 +12,7 @@
 #include "data/database.h"
 #include "platform/encoding.h"
 #include "platform/printer.h"
+#include "pos/cart.h"
 #include "pos/receipt.h"
 #include "runtime/clock.h"
 #include "runtime/conversions.h"
@@ -20,8 +22,6 @@
 namespace {
 
 const QString RecordingFailed = QStringLiteral("未知原因，数据库记录失败");
-// 销售数据.商品名称 holds 50 characters while goods names may hold 255.
-constexpr int RecordedNameLength = 50;
 
 struct CartLine {
   QString code;
@@ -30,8 +30,18 @@ struct CartLine {
   QString quantity;
 };
 
+// What the sale is about, read once when the payment is confirmed: what is recorded and what
+// the receipt shows are the same, whatever other windows do while the receipt is made.
+struct SaleInput {
+  std::vector<CartLine> cart;
+  QString seller;
+  QString card;
+  QString memberName;
+};
+
 // What the sale worked out, kept until the transaction has committed.
 struct SaleOutcome {
+  QString receiptNumber;
   ReceiptTotals totals;
   QString itemLines;
   QString shopName;
@@ -54,66 +64,86 @@ SqlValue singleAmount(const QString& text) {
   return SqlValue::single(static_cast<float>(value));
 }
 
-std::vector<CartLine> readCart(const QTreeWidget* cart) {
-  std::vector<CartLine> lines;
+SaleInput readSale(const 主窗口& main) {
+  SaleInput sale;
+  const QTreeWidget* cart = main.ui.超级列表框1;
   const int rows = ListRowCount(cart);
   for (int row = 0; row < rows; ++row)
-    lines.push_back({ListGetCell(cart, row, 0), ListGetCell(cart, row, 2), ListGetCell(cart, row, 3),
-                     ListGetCell(cart, row, 4)});
-  return lines;
+    sale.cart.push_back({ListGetCell(cart, row, CartCode), ListGetCell(cart, row, CartUnitPrice),
+                         ListGetCell(cart, row, CartDiscount), ListGetCell(cart, row, CartQuantity)});
+  sale.seller = main.ui.标签EX16->text();
+  sale.card = main.ui.标签EX12->text();
+  sale.memberName = main.ui.标签EX10->text();
+  return sale;
+}
+
+// One cart line: the goods looked up, its 销售数据 row written, its receipt lines collected.
+bool recordSaleLine(AppContext& ctx, const SalePayment& payment, const SaleInput& sale, const CartLine& line,
+                    const SqlValue& now, SaleOutcome& out) {
+  RecordSet goods = ctx.db.query(
+      QStringLiteral("SELECT 商品编码,商品名称,进货价,销售价,库存数量,是否虚拟编码,商品属性,最新更新时间 FROM 库存管理 "
+                     "WHERE 商品编码=?"),
+      {SqlValue::text(line.code)});
+  goods.moveFirst();
+  const QString code = goods.text(QStringLiteral("商品编码"));
+  const QString name = goods.text(QStringLiteral("商品名称"));
+  const QString purchasePrice = goods.text(QStringLiteral("进货价"));
+
+  // The amounts and the stored quantity come from one number.
+  const int units = TextToInt(line.quantity);
+  const QString quantity = NumberToText(units);
+  const QString listAmount = NumberToText(static_cast<double>(TextToFloat(line.unitPrice)) * units);
+  const QString cost = NumberToText(static_cast<double>(TextToFloat(purchasePrice)) * units);
+  const QString discount = NumberToText(TextToFloat(line.discount));
+  const QString profit = NumberToText(static_cast<float>(static_cast<double>(TextToFloat(listAmount)) -
+                                                         static_cast<double>(TextToFloat(cost)) -
+                                                         static_cast<double>(TextToFloat(discount))));
+
+  QString columns = QStringLiteral("销售小票号,商品编码,商品名称,进货价,销售价,折扣金额,折扣文本,销售数量,利润,");
+  SqlValues values = {SqlValue::number(out.receiptNumber), SqlValue::text(code), SqlValue::text(SaleLineName(name)),
+                      wholeAmount(cost), wholeAmount(listAmount), singleAmount(discount),
+                      SqlValue::text(ctx.pendingDiscountRate), SqlValue::integer(units), singleAmount(profit)};
+  // A sale without a member leaves both member columns out.
+  if (!sale.card.isEmpty()) {
+    columns += QStringLiteral("会员卡号,会员姓名,");
+    values << SqlValue::text(sale.card) << SqlValue::text(sale.memberName);
+  }
+  columns += QStringLiteral("销售员,支付方式,操作时间,操作方式,零售退货");
+  values << SqlValue::text(sale.seller) << SqlValue::text(payment.method) << now
+         << SqlValue::text(QStringLiteral("销售")) << SqlValue::yesNo(false);
+  const QString marks = QStringList(values.size(), QStringLiteral("?")).join(QLatin1Char(','));
+  if (!ctx.db.execute(QStringLiteral("INSERT INTO 销售数据(%1) VALUES (%2)").arg(columns, marks), values))
+    return false;
+
+  out.totals.add(listAmount, discount, quantity);
+  out.itemLines += ReceiptItemLine(name, code, quantity, listAmount);
+  return true;
+}
+
+// Takes every sold quantity off the stock of its code.
+bool lowerStock(Database& db, const std::vector<CartLine>& cart) {
+  for (const CartLine& line : cart)
+    if (!db.execute(QStringLiteral("UPDATE 库存管理 SET 库存数量=库存数量-? WHERE 商品编码=?"),
+                    {SqlValue::integer(TextToInt(line.quantity)), SqlValue::text(line.code)}))
+      return false;
+  return true;
 }
 
 // Every change of the sale; false at the first statement that fails (the caller rolls back).
-bool writeSale(AppContext& ctx, const SalePayment& payment, const std::vector<CartLine>& cart,
-               const QDateTime& now, SaleOutcome& out) {
-  主窗口& main = *ctx.mainWindow;
-  const QString receiptNumber = main.ui.编辑框EX5->text();
-  const QString seller = main.ui.标签EX16->text();
-  const QString card = main.ui.标签EX12->text();
-  const QString memberName = main.ui.标签EX10->text();
+bool writeSale(AppContext& ctx, const SalePayment& payment, const SaleInput& sale, const QDateTime& now,
+               SaleOutcome& out) {
+  // Read inside the sale's transaction: two tills on one data file never share a number.
+  out.receiptNumber = NextReceiptNumber(ctx.db);
+  const SqlValue time = SqlValue::dateTime(now);
+  for (const CartLine& line : sale.cart)
+    if (!recordSaleLine(ctx, payment, sale, line, time, out)) return false;
 
-  for (const CartLine& line : cart) {
-    RecordSet goods = ctx.db.query(
-        QStringLiteral("SELECT 商品编码,商品名称,进货价,销售价,库存数量,是否虚拟编码,商品属性,最新更新时间 FROM 库存管理 "
-                       "WHERE 商品编码=?"),
-        {SqlValue::text(line.code)});
-    goods.moveFirst();
-    const QString code = goods.text(QStringLiteral("商品编码"));
-    const QString name = goods.text(QStringLiteral("商品名称"));
-    const QString purchasePrice = goods.text(QStringLiteral("进货价"));
-
-    const QString& quantity = line.quantity;
-    const double units = static_cast<double>(TextToInt(quantity));
-    const QString listAmount = NumberToText(static_cast<double>(TextToFloat(line.unitPrice)) * units);
-    const QString cost = NumberToText(static_cast<double>(TextToFloat(purchasePrice)) * units);
-    const QString discount = NumberToText(TextToFloat(line.discount));
-    const QString profit = NumberToText(static_cast<float>(static_cast<double>(TextToFloat(listAmount)) -
-                                                           static_cast<double>(TextToFloat(cost)) -
-                                                           static_cast<double>(TextToFloat(discount))));
-
-    QString columns = QStringLiteral("销售小票号,商品编码,商品名称,进货价,销售价,折扣金额,折扣文本,销售数量,利润,");
-    SqlValues values = {SqlValue::number(receiptNumber), SqlValue::text(code),
-                        SqlValue::text(TextLeftChars(name, RecordedNameLength)),
-                        wholeAmount(cost), wholeAmount(listAmount), singleAmount(discount),
-                        SqlValue::text(ctx.pendingDiscountRate), SqlValue::number(quantity), singleAmount(profit)};
-    // A sale without a member leaves both member columns out.
-    if (!card.isEmpty()) {
-      columns += QStringLiteral("会员卡号,会员姓名,");
-      values << SqlValue::text(card) << SqlValue::text(memberName);
-    }
-    columns += QStringLiteral("销售员,支付方式,操作时间,操作方式,零售退货");
-    values << SqlValue::text(seller) << SqlValue::text(payment.method) << SqlValue::dateTime(now)
-           << SqlValue::text(QStringLiteral("销售")) << SqlValue::yesNo(false);
-    const QString marks = QStringList(values.size(), QStringLiteral("?")).join(QLatin1Char(','));
-    if (!ctx.db.execute(QStringLiteral("INSERT INTO 销售数据(%1) VALUES (%2)").arg(columns, marks), values))
-      return false;
-
-    out.totals.add(listAmount, discount, quantity);
-    out.itemLines += ReceiptItemLine(name, code, quantity, listAmount);
-  }
-
-  // The counter advances in the statement, so two tills never hand out one number twice.
   if (!ctx.db.execute(QStringLiteral("UPDATE 销售小票号 SET 销售小票号=销售小票号+1 WHERE ID=1"))) return false;
+  // A data file that lost its counter row gets it back, so the next sale takes the next number.
+  if (ctx.db.changes() == 0 &&
+      !ctx.db.execute(QStringLiteral("INSERT INTO 销售小票号(ID,销售小票号) VALUES (1,?)"),
+                      {SqlValue::number(out.receiptNumber)}))
+    return false;
 
   RecordSet settings = ctx.db.query(QStringLiteral("SELECT 店铺名字,开启消费积分,打印销售小票 FROM 综合设置"));
   settings.moveFirst();
@@ -121,7 +151,7 @@ bool writeSale(AppContext& ctx, const SalePayment& payment, const std::vector<Ca
   out.printReceipt = settings.text(QStringLiteral("打印销售小票")) == QLatin1String("TRUE");
 
   if (settings.text(QStringLiteral("开启消费积分")) == QLatin1String("TRUE")) {
-    if (memberName.isEmpty()) {
+    if (sale.memberName.isEmpty()) {
       out.points.clear();
     } else {
       const double quotient =
@@ -133,7 +163,7 @@ bool writeSale(AppContext& ctx, const SalePayment& payment, const std::vector<Ca
         const double points = RoundNumber(quotient, 2);
         out.points = NumberToText(points);
         if (!ctx.db.execute(QStringLiteral("UPDATE 会员信息 SET 会员积分=single(会员积分+?) WHERE 会员卡号=?"),
-                            {SqlValue::single(static_cast<float>(points)), SqlValue::text(card)}))
+                            {SqlValue::single(static_cast<float>(points)), SqlValue::text(sale.card)}))
           return false;
       }
     }
@@ -141,70 +171,82 @@ bool writeSale(AppContext& ctx, const SalePayment& payment, const std::vector<Ca
     out.points = QStringLiteral("0");
   }
 
-  for (const CartLine& line : cart)
-    if (!ctx.db.execute(QStringLiteral("UPDATE 库存管理 SET 库存数量=库存数量-? WHERE 商品编码=?"),
-                        {SqlValue::number(line.quantity), SqlValue::text(line.code)}))
-      return false;
-  return true;
+  return lowerStock(ctx.db, sale.cart);
 }
 
-}  // namespace
-
-bool recordSale(AppContext& ctx, const SalePayment& payment, QWidget* parent) {
-  const QDateTime now = ctx.clock().now();
-  if (!ctx.mainWindow) return false;
-  const std::vector<CartLine> cart = readCart(ctx.mainWindow->ui.超级列表框1);
-
-  SaleOutcome sale;
-  {
-    Transaction tx(ctx.db);
-    if (!tx.active() || !writeSale(ctx, payment, cart, now, sale) || !tx.commit()) {
-      ctx.messages().show(parent, RecordingFailed, MessageIcon::Error, MessageButtons::Ok, DefaultMessageTitle);
-      return false;
-    }
-  }
-
-  // The sale is kept; the clock may tick before the receipt reads its time.
-  QCoreApplication::processEvents();
-  if (!ctx.mainWindow) return true;
-  主窗口& main = *ctx.mainWindow;
-
-  SalesReceipt receipt;
-  receipt.shopName = sale.shopName;
-  receipt.receiptNumber = main.ui.编辑框EX5->text();
-  receipt.saleTime = main.ui.编辑框EX4->text();
-  receipt.itemLines = sale.itemLines;
-  receipt.totals = sale.totals;
-  receipt.seller = main.ui.标签EX16->text();
-  receipt.points = sale.points;
-  receipt.webAddress = ctx.settings.receiptWebAddress;
-  const QString card = main.ui.标签EX12->text();
-  if (card.isEmpty()) {
-    receipt.cardShown = QStringLiteral("88888888");
-    receipt.nameShown = QStringLiteral("匿名客户");
-    receipt.points = QStringLiteral("0");
-  } else {
-    receipt.cardShown = MaskedCard(card);
-    receipt.nameShown = main.ui.标签EX10->text();
-  }
-  const QString text = ComposeSalesReceipt(receipt);
-  ctx.lastReceiptText = text;
-
-  QCoreApplication::processEvents();
-  // Printing failures are not the customer's concern: the sale stands.
-  if (sale.printReceipt) ctx.printer().printRaw(TextToGbk(text));
-  if (!ctx.mainWindow) return true;
-
+// The till made ready for the next customer: cart and member emptied, the next number shown.
+void clearTill(AppContext& ctx, 主窗口& main) {
   ListClear(main.ui.超级列表框1);
   main.ui.标签EX10->setText(QString());
   main.ui.标签EX12->setText(QString());
   main.ui.标签EX14->setText(QString());
   ctx.salePoints.clear();
+  main.ui.编辑框EX5->setText(NextReceiptNumber(ctx.db));
+}
 
-  RecordSet counter = ctx.db.query(QStringLiteral("SELECT * FROM 销售小票号"));
+// With no default printer the print dialog asks where the receipt goes; Cancel prints nothing.
+// Printing failures are not the customer's concern: the sale stands.
+void printReceipt(Printer& printer, const QByteArray& bytes, QWidget* parent) {
+  if (printer.hasDefaultDestination()) {
+    printer.printRaw(bytes);
+    return;
+  }
+  const std::optional<QString> chosen = printer.choosePrinter(parent);
+  if (chosen && !chosen->isEmpty()) printer.printRaw(bytes, *chosen);
+}
+
+}  // namespace
+
+QString NextReceiptNumber(Database& db) {
+  RecordSet counter = db.query(QStringLiteral("SELECT * FROM 销售小票号"));
   counter.moveFirst();
   QString last = counter.text(QStringLiteral("销售小票号"));
   if (last.isEmpty()) last = QStringLiteral("10000");
-  main.ui.编辑框EX5->setText(NumberToText(static_cast<double>(TextToInt(last)) + 1));
+  return NumberToText(static_cast<double>(TextToInt(last)) + 1);
+}
+
+QString SaleLineName(const QString& goodsName) { return TextLeftChars(goodsName, RecordedNameLength); }
+
+bool recordSale(AppContext& ctx, const SalePayment& payment, QWidget* parent) {
+  const QDateTime now = ctx.clock().now();
+  if (!ctx.mainWindow) return false;
+  const SaleInput input = readSale(*ctx.mainWindow);
+
+  SaleOutcome sale;
+  {
+    Transaction tx(ctx.db);
+    if (!tx.active() || !writeSale(ctx, payment, input, now, sale) || !tx.commit()) {
+      ctx.messages().show(parent, RecordingFailed, MessageIcon::Error, MessageButtons::Ok, DefaultMessageTitle);
+      return false;
+    }
+  }
+  // The sale is kept. Emptied before window events run: whatever they add belongs to the next sale.
+  clearTill(ctx, *ctx.mainWindow);
+
+  // The clock may tick before the receipt reads its time.
+  QCoreApplication::processEvents();
+
+  SalesReceipt receipt;
+  receipt.shopName = sale.shopName;
+  receipt.receiptNumber = sale.receiptNumber;
+  receipt.saleTime = ctx.mainWindow ? ctx.mainWindow->ui.编辑框EX4->text() : DateToText(now);
+  receipt.itemLines = sale.itemLines;
+  receipt.totals = sale.totals;
+  receipt.seller = input.seller;
+  receipt.points = sale.points;
+  receipt.webAddress = ctx.settings.receiptWebAddress;
+  if (input.card.isEmpty()) {
+    receipt.cardShown = QStringLiteral("88888888");
+    receipt.nameShown = QStringLiteral("匿名客户");
+    receipt.points = QStringLiteral("0");
+  } else {
+    receipt.cardShown = MaskedCard(input.card);
+    receipt.nameShown = input.memberName;
+  }
+  const QString text = ComposeSalesReceipt(receipt);
+  ctx.lastReceiptText = text;
+
+  QCoreApplication::processEvents();
+  if (sale.printReceipt) printReceipt(ctx.printer(), TextToGbk(text), parent);
   return true;
 }

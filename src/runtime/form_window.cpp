@@ -85,7 +85,22 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+FormWindow::HandlerScope::HandlerScope(FormWindow& window) : window_(&window) { ++window.handlersRunning_; }
+
+FormWindow::HandlerScope::~HandlerScope() {
+  if (!window_ || --window_->handlersRunning_ > 0 || !window_->closeWaiting_) return;
+  window_->closeWaiting_ = false;
+  // Closing deletes the window later, from the event loop this handler returns to.
+  window_->close();
+}
+
 void FormWindow::closeEvent(QCloseEvent* event) {
+  if (handlersRunning_ > 0) {
+    // Closing now would delete the window inside the handler's message pump.
+    closeWaiting_ = true;
+    event->ignore();
+    return;
+  }
   if (!closing_) {
     closing_ = true;
     onClosed();

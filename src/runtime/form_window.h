@@ -4,6 +4,7 @@
 // runs once as it goes, message boxes through the program's service.
 
 #include <QDateTime>
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -24,6 +25,21 @@ class FormWindow : public QWidget {
   bool isClosing() const { return closing_; }
   // Places the window in the middle of its screen.
   void centreOnScreen();
+
+  // Held by a handler that lets window events run before it returns (a message pump inside it).
+  // A close arriving meanwhile (Esc, a button that closes, the frame's close button) takes
+  // effect once the last such handler of the window has returned, so the window is never
+  // deleted while its own handler, or Qt's code around it, is still on the stack.
+  class HandlerScope {
+   public:
+    explicit HandlerScope(FormWindow& window);
+    ~HandlerScope();
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+   private:
+    QPointer<FormWindow> window_;
+  };
 
  protected:
   virtual void onCreated() {}
@@ -54,4 +70,6 @@ class FormWindow : public QWidget {
 
  private:
   bool closing_ = false;
+  int handlersRunning_ = 0;
+  bool closeWaiting_ = false;
 };

@@ -98,6 +98,18 @@ TEST_F(PrinterTest, UnknownDestinationReturnsFalseAndSendsNothing) {
   EXPECT_EQ(cups.capturedJobCount(), 0);
 }
 
+TEST_F(PrinterTest, KnowsWhetherTheServerNamesADefaultDestination) {
+  EXPECT_TRUE(Printer().hasDefaultDestination());
+  // Another queue that is not the default, and the default one removed.
+  ASSERT_TRUE(cups.addQueue("counter2")) << cups.error().toStdString();
+  ASSERT_TRUE(cups.removeQueue(CupsTestServer::defaultQueue())) << cups.error().toStdString();
+  EXPECT_FALSE(Printer().hasDefaultDestination());
+  ASSERT_TRUE(cups.addQueue("counter3", true)) << cups.error().toStdString();
+  EXPECT_TRUE(Printer().hasDefaultDestination());
+  cups.stop();
+  EXPECT_FALSE(Printer().hasDefaultDestination());
+}
+
 TEST_F(PrinterTest, ReturnsFalseWhenThePrintServerIsDown) {
   cups.stop();
   EXPECT_FALSE(Printer().printRaw(QByteArray("abc\r\n")));

@@ -5,6 +5,7 @@
 #include "platform/hotkeys.h"
 #include "pos/choose_goods_window.h"
 #include "pos/discount_picker_window.h"
+#include "pos/sale_recording.h"
 #include "runtime/list_helpers.h"
 #include "stock/goods_search_window.h"
 #include "support/window_fixture.h"
@@ -331,15 +332,79 @@ TEST_F(ChooseGoodsWindow, StockLeftCountsWhatTheCartHolds) {
   EXPECT_EQ(listRows(cart()).last(), QString::fromUtf8("7001|毛巾|15||5|5|75"));
 }
 
-TEST_F(ChooseGoodsWindow, UnknownCodeStillGoesIntoTheCartWhenConfirmed) {
+TEST_F(ChooseGoodsWindow, UnknownCodeGoesIntoTheCartWhenConfirmedWithNothingToTakeFromStock) {
   选购商品窗口* w = open();
   ASSERT_NE(w, nullptr);
   lookUp(w, "999");
   messages->shown.clear();
+  // An empty quantity means one piece, more than the nothing in stock.
+  pressKey(w->ui.编辑框5, Qt::Key_Return);
+  expectOneError(QStringLiteral("销售数量不能高于库存数量且不能低于0"));
+  EXPECT_EQ(ListRowCount(cart()), 0);
+
+  messages->shown.clear();
+  typeInto(w->ui.编辑框3, "0");
   messages->answer(AnswerYes);
   pressKey(w->ui.编辑框5, Qt::Key_Return);
   EXPECT_EQ(messages->texts(), QStringList{Confirm});
-  EXPECT_EQ(listRows(cart()), QStringList{"999||||||0"});
+  EXPECT_EQ(listRows(cart()), QStringList{"999||||0||0"});
+}
+
+TEST_F(ChooseGoodsWindow, QuantityIsAWholeNumberCheckedWhenTheLineIsAdded) {
+  const QString NotWhole = QStringLiteral("销售数量只能是整数，请重新输入");
+  const QString OutOfStock = QStringLiteral("销售数量不能高于库存数量且不能低于0");
+  const struct {
+    const char* typed;
+    const char* refusal = nullptr;  // nullptr: the line is added with this quantity and amount
+    const char* quantity = nullptr;
+    const char* amount = nullptr;
+  } cases[] = {
+      {"1.5", "not whole"}, {" 2", nullptr, "2", "30"}, {"２", "not whole"},    {"abc", "not whole"},
+      {"nan", "not whole"}, {"", nullptr, "1", "15"},   {"0", nullptr, "0", "0"}, {"-1", "stock"},
+      {"3", nullptr, "3", "45"}, {"99999999999999999999", "stock"},
+  };
+  addGoods("7001", QString::fromUtf8("毛巾"), 15, 100);
+  选购商品窗口* w = open();
+  ASSERT_NE(w, nullptr);
+  int added = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.typed + "\"");
+    lookUp(w, "7001");
+    // Typed, and straight on to the price: the quantity box's own Enter is not pressed.
+    typeInto(w->ui.编辑框3, QString::fromUtf8(c.typed));
+    typeInto(w->ui.编辑框5, "15");
+    messages->shown.clear();
+    messages->answer(AnswerYes);
+    const QStringList before = fields(w);
+    pressKey(w->ui.编辑框5, Qt::Key_Return);
+    if (c.refusal) {
+      expectOneError(QString(c.refusal) == "stock" ? OutOfStock : NotWhole);
+      // What was typed stays to be mended.
+      EXPECT_EQ(fields(w), before);
+      EXPECT_EQ(w->ui.编辑框1->text(), "7001");
+      if (QString(c.refusal) != "stock") {
+        EXPECT_EQ(w->focusWidget(), w->ui.编辑框3);
+      }
+      messages->answers.clear();
+    } else {
+      EXPECT_EQ(messages->texts(), QStringList{Confirm});
+      ++added;
+      ASSERT_EQ(ListRowCount(cart()), added);
+      EXPECT_EQ(ListGetCell(cart(), added - 1, 4), c.quantity);
+      EXPECT_EQ(ListGetCell(cart(), added - 1, 6), c.amount);
+    }
+    EXPECT_EQ(ListRowCount(cart()), added);
+  }
+
+  // The sale stores the quantities the amounts were worked out from.
+  messages->shown.clear();
+  ASSERT_TRUE(recordSale(*ctx, {QStringLiteral("90"), QStringLiteral("现金支付")}, main));
+  EXPECT_TRUE(messages->shown.isEmpty());
+  RecordSet rs = db.query(QStringLiteral("SELECT 销售价,销售数量 FROM 销售数据 ORDER BY ID"));
+  QStringList stored;
+  for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) stored << rs.text("销售价") + "/" + rs.text("销售数量");
+  EXPECT_EQ(stored, (QStringList{"30/2", "15/1", "0/0", "45/3"}));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT 库存数量 FROM 库存管理 WHERE 商品编码='7001'")), "94");
 }
 
 TEST_F(ChooseGoodsWindow, RateFromThePickerServesLinesUntilTheNextCodeEnter) {

@@ -1,6 +1,10 @@
+#include <QApplication>
+#include <QCloseEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/hotkeys.h"
+#include "pos/choose_goods_window.h"
 #include "pos/payment_window.h"
 #include "pos/sale_fixture.h"
 
@@ -219,6 +223,191 @@ TEST_F(PaymentWindow, FailedRecordingKeepsTheWindowForAnotherTry) {
   EXPECT_EQ(saleRows().size(), 2);
   EXPECT_TRUE(saleRows()[0].contains(QStringLiteral("|微信支付|")));
   EXPECT_EQ(counter(), "10001");
+}
+
+TEST_F(PaymentWindow, GoodsAddedWhilePayingRaiseThePayableAndAreRecordedOnlyWhenPaid) {
+  addToCart("6902", QStringLiteral("苹果"), "13", "", "1", "13");
+  购物车付款窗口* w = open();
+  ASSERT_TRUE(isOpen(w));
+  tender(w, "13");
+  ASSERT_EQ(balance(w), (QStringList{"", "0"}));
+
+  // F3 still works while paying: one more line of 15 joins the cart.
+  ASSERT_TRUE(ctx->hotkeyLayer().press(Qt::Key_F3));
+  auto* goods = dynamic_cast<选购商品窗口*>(windows->window(QStringLiteral("选购商品窗口")));
+  ASSERT_NE(goods, nullptr);
+  typeInto(goods->ui.编辑框1, "6901");
+  pressKey(goods->ui.编辑框1, Qt::Key_Return);
+  typeInto(goods->ui.编辑框3, "1");
+  typeInto(goods->ui.编辑框5, "15");
+  messages->answer(AnswerYes);
+  pressKey(goods->ui.编辑框5, Qt::Key_Return);
+  ASSERT_EQ(cart().size(), 2);
+  pressKey(goods->ui.编辑框1, Qt::Key_Escape);
+
+  // Enter straight away, before the window has shown the new payable: checked against it all the same.
+  messages->shown.clear();
+  pressKey(w->ui.编辑框EX1, Qt::Key_Return);
+  expectMessages({{StillDue, MessageIcon::Error}});
+  EXPECT_EQ(w->ui.标签EX2->text(), "28");
+  EXPECT_EQ(balance(w), (QStringList{"", "15"}));
+  EXPECT_TRUE(saleRows().isEmpty());
+  EXPECT_TRUE(isOpen(w));
+
+  // The window follows every change of the cart.
+  addToCart("6901", QStringLiteral("牛奶"), "20", "", "1", "20");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->ui.标签EX2->text(), "48");
+  EXPECT_EQ(balance(w), (QStringList{"", "35"}));
+  delete main->ui.超级列表框1->takeTopLevelItem(2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->ui.标签EX2->text(), "28");
+
+  tender(w, "30");
+  EXPECT_EQ(balance(w), (QStringList{"2", "0"}));
+  pressKey(w->ui.编辑框EX1, Qt::Key_Return);
+  EXPECT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(windows->window(WindowName), nullptr);
+  // What was paid for is what is stored.
+  EXPECT_EQ(scalar("SELECT sum(销售价) || '/' || count(*) FROM 销售数据 WHERE 销售小票号=10001"), "28/2");
+  EXPECT_EQ(stockOf("6901"), "49");
+  EXPECT_EQ(stockOf("6902"), "49");
+}
+
+TEST_F(PaymentWindow, ACartEmptiedWhilePayingRecordsNothing) {
+  addMember("12345678", QStringLiteral("张三"), 5);
+  addToCart("6902", QStringLiteral("苹果"), "13", "", "1", "13");
+  chooseMember("12345678", QStringLiteral("张三"), "5.0000");
+  购物车付款窗口* w = open();
+  ASSERT_TRUE(isOpen(w));
+  tender(w, "13");
+
+  // F1 while paying, answered Yes.
+  messages->answer(AnswerYes);
+  ASSERT_TRUE(ctx->hotkeyLayer().press(Qt::Key_F1));
+  ASSERT_TRUE(cart().isEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->ui.标签EX2->text(), "0");
+  EXPECT_EQ(balance(w), (QStringList{"13", "0"}));
+
+  messages->shown.clear();
+  pressKey(w->ui.编辑框EX1, Qt::Key_Return);
+  expectMessages({{CartEmpty, MessageIcon::Error}});
+  EXPECT_EQ(windows->window(WindowName), nullptr);
+  EXPECT_NE(f4(), 0);
+  EXPECT_TRUE(saleRows().isEmpty());
+  EXPECT_EQ(counter(), "10000");
+  EXPECT_EQ(main->ui.编辑框EX5->text(), "10001");
+  EXPECT_EQ(pointsOf("12345678"), "5.0000");
+  EXPECT_EQ(stockOf("6902"), "50");
+  EXPECT_TRUE(printer->jobs.isEmpty());
+}
+
+TEST_F(PaymentWindow, NothingTypedStaysEmptyWhenTheCartChanges) {
+  addToCart("6902", QStringLiteral("苹果"), "13", "", "1", "13");
+  购物车付款窗口* w = open();
+  ASSERT_TRUE(isOpen(w));
+  addToCart("6901", QStringLiteral("牛奶"), "14", "", "1", "14");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->ui.标签EX2->text(), "27");
+  EXPECT_EQ(balance(w), (QStringList{"", ""}));
+  click(w->ui.按钮EX1);
+  expectMessages({{StillDue, MessageIcon::Error}});
+}
+
+// The same window opened through the program's own window service: a real modal loop, and the
+// recording's message pumps handling what the cashier typed ahead.
+class PaymentWithRealWindows : public PaymentWindow {
+ protected:
+  void SetUp() override {
+    PaymentWindow::SetUp();
+    ctx->setWindows(std::make_unique<QtWindowService>(*ctx));
+    windows = nullptr;
+  }
+  static 购物车付款窗口* shownPaymentWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* payment = dynamic_cast<购物车付款窗口*>(w); payment && payment->isVisible() && !payment->isClosing())
+        return payment;
+    return nullptr;
+  }
+};
+
+TEST_F(PaymentWithRealWindows, ACloseArrivingDuringTheRecordingWaitsForTheConfirmationToReturn) {
+  enum class Confirm { Enter, OkButton };
+  enum class Closer { Esc, Cancel, FrameButton };
+  const struct {
+    const char* name;
+    Confirm confirm;
+    Closer closer;
+  } cases[] = {
+      {"Enter, then Esc", Confirm::Enter, Closer::Esc},
+      {"Enter, then 取消", Confirm::Enter, Closer::Cancel},
+      {"Enter, then the frame's close button", Confirm::Enter, Closer::FrameButton},
+      {"确定, then Esc", Confirm::OkButton, Closer::Esc},
+      {"确定, then 取消", Confirm::OkButton, Closer::Cancel},
+      {"确定, then the frame's close button", Confirm::OkButton, Closer::FrameButton},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListClear(main->ui.超级列表框1);
+    fillCart();
+    const int salesBefore = saleRows().size();
+    const QString counterBefore = counter();
+    QStringList order;
+    QTimer::singleShot(0, [&] {
+      购物车付款窗口* w = shownPaymentWindow();
+      if (!w) {
+        order << "no window";
+        return;
+      }
+      QObject::connect(w, &QObject::destroyed, [&order] { order << "destroyed"; });
+      tender(w, "30");
+      // Typed ahead: waiting in the queue when the confirmation starts, handled by the pumps.
+      switch (c.closer) {
+        case Closer::Esc:
+          QCoreApplication::postEvent(w->ui.编辑框EX1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+          QCoreApplication::postEvent(w->ui.编辑框EX1,
+                                      new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+          break;
+        case Closer::Cancel: {
+          QPushButton* cancel = w->ui.按钮EX2;
+          const QPointF at = cancel->rect().center();
+          const QPointF global = cancel->mapToGlobal(at);
+          QCoreApplication::postEvent(cancel, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                              Qt::LeftButton, Qt::NoModifier));
+          QCoreApplication::postEvent(cancel, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                              Qt::NoButton, Qt::NoModifier));
+          break;
+        }
+        case Closer::FrameButton:
+          QCoreApplication::postEvent(w->windowHandle(), new QCloseEvent);
+          break;
+      }
+      if (c.confirm == Confirm::Enter)
+        pressKey(w->ui.编辑框EX1, Qt::Key_Return);
+      else
+        click(w->ui.按钮EX1);
+      order << "confirmed";
+      // Should the window stay open, the modal loop must still end for the test to report it.
+      QTimer::singleShot(0, [&order] {
+        if (购物车付款窗口* left = shownPaymentWindow()) {
+          order << "still open";
+          left->close();
+        }
+      });
+    });
+    ctx->windows().open(WindowName, true);  // returns once the window is gone
+
+    EXPECT_EQ(order, (QStringList{"confirmed", "destroyed"}));
+    // As after any paid sale: recorded once, the cart and F4 ready for the next customer.
+    EXPECT_EQ(saleRows().size(), salesBefore + 2);
+    EXPECT_EQ(counter().toInt(), counterBefore.toInt() + 1);
+    EXPECT_TRUE(cart().isEmpty());
+    EXPECT_EQ(main->ui.编辑框EX5->text().toInt(), counterBefore.toInt() + 2);
+    EXPECT_NE(f4(), 0);
+    EXPECT_TRUE(messages->shown.isEmpty());
+    EXPECT_EQ(shownPaymentWindow(), nullptr);
+  }
 }
 
 }  // namespace

@@ -215,18 +215,74 @@ TEST_F(ReturnsWindow, ListsTheReceiptAsStoredAndMasksWhatTheStaffMayNotSee) {
   }
 }
 
-TEST_F(ReturnsWindow, MaskedCostAndProfitAreReturnedAsZero) {
-  addStaff("clerk", QString::fromUtf8("店员"), "pw", {"零售退货"});
-  logInAs("clerk");
-  addGoods("1001", QString::fromUtf8("矿泉水"), 10);
-  addSale({10001, "1001", "矿泉水", 10, 30, 1.5, 2, 18.5});
+TEST_F(ReturnsWindow, AReturnCancelsTheStoredSaleExactlyWhateverTheClerkMaySee) {
+  // 1.60000038147 is the discount of 12.6 at 9折 rounded to 11: the list shows it as 1.6000.
+  const SaleRow sold[] = {
+      {10001, "1001", "矿泉水", 10, 30, 1.5, 2, 18.5},
+      {10001, "1002", "苹果", 10, 13, 1.60000038147, 1, 1.39999961853},
+  };
+  const struct {
+    const char* account;
+    QStringList rights;
+  } clerks[] = {{"clerk", {"零售退货"}}, {"admin", {}}};
+  for (const auto& clerk : clerks) {
+    SCOPED_TRACE(clerk.account);
+    ASSERT_TRUE(db.execute("DELETE FROM 销售数据"));
+    ASSERT_TRUE(db.execute("DELETE FROM 库存管理"));
+    messages->shown.clear();
+    if (QString::fromUtf8(clerk.account) != "admin") addStaff(clerk.account, QString::fromUtf8("店员"), "pw", clerk.rights);
+    logInAs(clerk.account);
+    addGoods("1001", QString::fromUtf8("矿泉水"), 10);
+    addGoods("1002", QString::fromUtf8("苹果"), 10);
+    for (const SaleRow& row : sold) addSale(row);
+    零售退换货窗口* w = open();
+    ASSERT_NE(w, nullptr);
+    query(w, "10001");
+    clickReturn(w);
+    expectShown({Question, Done});
+    EXPECT_EQ(returnRows(),
+              (QStringList{QString::fromUtf8("10001|1001|矿泉水|-10|-30|-1.5000||-2|-18.5000|||admin|现金|"
+                                             "2024-03-05 09:07:12|退货|TRUE"),
+                           QString::fromUtf8("10001|1002|苹果|-10|-13|-1.6000||-1|-1.4000|||admin|现金|"
+                                             "2024-03-05 09:07:12|退货|TRUE")}));
+    // Every amount of the sale and its return adds up to nothing, to the last bit.
+    for (const char* column : {"进货价", "销售价", "折扣金额", "销售数量", "利润"})
+      EXPECT_EQ(scalar(QStringLiteral("SELECT sum(\"%1\")=0 AND count(*)=4 FROM 销售数据 WHERE 销售小票号=10001")
+                           .arg(QString::fromUtf8(column))),
+                "1")
+          << column;
+    EXPECT_EQ(stockOf("1001"), "12");
+    EXPECT_EQ(stockOf("1002"), "11");
+    w->close();
+  }
+}
+
+TEST_F(ReturnsWindow, GoodsWithNamesLongerThanTheSaleKeepsCanBeReturned) {
+  const QString longName = QString(60, QChar(0x996D));  // 60 × 饭; the sale kept 50
+  addGoods("1001", longName, 10);
+  ASSERT_TRUE(db.execute(
+      QStringLiteral("INSERT INTO 销售数据 (销售小票号, 商品编码, 商品名称, 进货价, 销售价, 折扣金额, 销售数量, 利润, 销售员, "
+                     "支付方式, 操作时间, 操作方式, 零售退货) VALUES (10001, '1001', ?, 5, 8, 0, 1, 3, 'admin', '现金', "
+                     "'2024-03-01 10:20:30', '销售', 0)"),
+      {SqlValue::text(longName.left(50))}));
   零售退换货窗口* w = open();
   ASSERT_NE(w, nullptr);
   query(w, "10001");
   clickReturn(w);
   expectShown({Question, Done});
-  EXPECT_EQ(returnRows(), QStringList{QString::fromUtf8(
-                              "10001|1001|矿泉水|0|-30|-1.0000||-2|0.0000|||admin|现金|2024-03-05 09:07:12|退货|TRUE")});
+  ASSERT_EQ(returnRows().size(), 1);
+  EXPECT_TRUE(returnRows()[0].startsWith("10001|1001|" + longName.left(50) + "|-5|-8|")) << returnRows()[0].toStdString();
+  EXPECT_EQ(stockOf("1001"), "11");
+
+  // A name changed within its first 50 characters still blocks the return.
+  ASSERT_TRUE(db.execute("DELETE FROM 销售数据 WHERE 操作方式='退货'"));
+  ASSERT_TRUE(db.execute(QStringLiteral("UPDATE 库存管理 SET 商品名称=?"),
+                         {SqlValue::text(QStringLiteral("米") + longName.mid(1))}));
+  messages->shown.clear();
+  query(w, "10001");
+  w->ui.按钮2->click();
+  expectShown({{"库存信息与购买信息不相符，不能操作退货", MessageIcon::Error}});
+  EXPECT_TRUE(returnRows().isEmpty());
 }
 
 TEST_F(ReturnsWindow, ReceiptWithoutCardIsReturnedWithoutTouchingPoints) {
@@ -246,7 +302,7 @@ TEST_F(ReturnsWindow, ReceiptWithoutCardIsReturnedWithoutTouchingPoints) {
   expectShown({Question, Done});
   expectCleared(w);
   EXPECT_EQ(returnRows(),
-            (QStringList{QString::fromUtf8("10001|1001|矿泉水|-10|-30|-1.0000||-2|-18.0000|||admin|现金|"
+            (QStringList{QString::fromUtf8("10001|1001|矿泉水|-10|-30|-1.5000||-2|-18.5000|||admin|现金|"
                                            "2024-03-05 09:07:12|退货|TRUE"),
                          QString::fromUtf8("10001|2002|赠品|0|0|0.0000||-3|0.0000|||admin|现金|"
                                            "2024-03-05 09:07:12|退货|TRUE")}));
@@ -291,7 +347,7 @@ TEST_F(ReturnsWindow, MemberReturnTakesBackThePointsOfItsAmountsWhenPointsAreOn)
     expectCleared(w);
     EXPECT_EQ(pointsOf("C001"), QString::fromUtf8(c.pointsAfter));
     EXPECT_EQ(returnRows(),
-              (QStringList{QString::fromUtf8("10001|1001|矿泉水|-10|-30|-1.0000||-2|-18.0000|C001|张三|admin|现金|"
+              (QStringList{QString::fromUtf8("10001|1001|矿泉水|-10|-30|-1.5000||-2|-18.5000|C001|张三|admin|现金|"
                                              "2024-03-05 09:07:12|退货|TRUE"),
                            QString::fromUtf8("10001|1002|面包|-50|-80|0.0000||-1|-30.0000|C001|张三|admin|现金|"
                                              "2024-03-05 09:07:12|退货|TRUE")}));

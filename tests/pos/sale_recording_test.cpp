@@ -1,3 +1,5 @@
+#include "app/window_registry.h"
+#include "data/data_file.h"
 #include "platform/encoding.h"
 #include "pos/sale_recording.h"
 #include "pos/sale_fixture.h"
@@ -168,13 +170,16 @@ TEST_F(SaleRecording, SettingsShapeTheReceipt) {
   EXPECT_EQ(receiptLines().size(), 25);
 }
 
-TEST_F(SaleRecording, EmptyCounterGivesTheNextNumber10001) {
+TEST_F(SaleRecording, EmptyCounterGivesTheNextNumber10001AndCountsOnFromThere) {
   addGoods("6901", QStringLiteral("矿泉水"), 1, 2, 10);
   ASSERT_TRUE(db.execute("DELETE FROM 销售小票号"));
-  addToCart("6901", QStringLiteral("矿泉水"), "2", "", "1", "2");
-  ASSERT_TRUE(record("2"));
-  EXPECT_TRUE(saleRows().value(0).startsWith("10001|"));
-  EXPECT_EQ(main->ui.编辑框EX5->text(), "10001");
+  for (const char* number : {"10001", "10002"}) {
+    addToCart("6901", QStringLiteral("矿泉水"), "2", "", "1", "2");
+    ASSERT_TRUE(record("2"));
+    EXPECT_TRUE(saleRows().last().startsWith(QString(number) + "|")) << number;
+    EXPECT_EQ(counter(), number);
+  }
+  EXPECT_EQ(main->ui.编辑框EX5->text(), "10003");
 }
 
 TEST_F(SaleRecording, OddGoodsAreStoredAsTheyStand) {
@@ -262,6 +267,129 @@ TEST_F(SaleRecording, AFailurePartWayKeepsNothingAndAllowsAnotherTry) {
     ASSERT_TRUE(db.execute("UPDATE 会员信息 SET 会员积分=5"));
     main->ui.编辑框EX5->setText("10001");
   }
+}
+
+TEST_F(SaleRecording, TextsFromTheDataReachThePrinterWithoutControlCharacters) {
+  // ESC p 0 25 25 opens the cash drawer; GS V cuts the paper; ESC @ resets the printer.
+  const QString drawer = QString::fromUtf8("\x1bp") + QChar(0) + QString::fromUtf8("\x19\x19");
+  addGoods("6901", drawer + QStringLiteral("可乐"), 1, 3, 10);
+  addGoods("69\x1d""V02", QStringLiteral("面包\r\n"), 1, 6, 10);
+  addMember("12345678", QStringLiteral("张\x7f三"), 5);
+  setSetting("店铺名字", SqlValue::text(QStringLiteral("\x1b@岚禾小店")));
+  ctx->settings.receiptWebAddress = QStringLiteral("www.example.com\n\x1bp");
+  main->ui.标签EX16->setText(QStringLiteral("系统\t管理员"));
+  addToCart("6901", drawer + QStringLiteral("可乐"), "3", "", "1", "3");
+  addToCart("69\x1d""V02", QStringLiteral("面包"), "6", "", "2", "12");
+  chooseMember("12345678", QStringLiteral("张\x7f三"), "5.0000");
+  ctx->salePoints = "110";
+
+  ASSERT_TRUE(record("15"));
+  ASSERT_EQ(printer->jobs.size(), 1);
+  const QByteArray bytes = printer->jobs[0].first;
+  // Only the layout's own line ends: every control byte is a CR followed by LF.
+  int lineEnds = 0;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      ++lineEnds;
+      ++i;
+      continue;
+    }
+    EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "byte " << int(byte) << " at " << i;
+  }
+  EXPECT_EQ(lineEnds, 26);
+  const QStringList lines = GbkToText(bytes).split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 27);
+  EXPECT_EQ(lines[0], blanks(11) + QStringLiteral("@岚禾小店"));
+  EXPECT_EQ(lines.mid(9, 4), (QStringList{QStringLiteral("p可乐"), "6901" + blanks(14) + "1" + blanks(9) + "3",
+                                          QStringLiteral("面包"), "69V02" + blanks(13) + "2" + blanks(9) + "12"}));
+  EXPECT_TRUE(lines.contains(QStringLiteral("会员卡姓名：张三")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("营业员：系统管理员")));
+  EXPECT_TRUE(lines.contains(blanks(7) + "www.example.comp"));
+  // The reprint keeps the same clean text; the data keep what was typed.
+  EXPECT_EQ(TextToGbk(ctx->lastReceiptText), bytes);
+  EXPECT_EQ(saleRows()[0].section('|', 2, 2), drawer + QStringLiteral("可乐"));
+}
+
+TEST_F(SaleRecording, WithoutADefaultPrinterTheReceiptGoesWhereThePrintDialogSays) {
+  addGoods("6901", QStringLiteral("矿泉水"), 1, 2, 10);
+  printer->defaultDestination = false;
+  addToCart("6901", QStringLiteral("矿泉水"), "2", "", "1", "2");
+  ASSERT_TRUE(record("2"));
+  EXPECT_EQ(printer->dialogs, 1);
+  ASSERT_EQ(printer->jobs.size(), 1);
+  EXPECT_EQ(printer->jobs[0].second, "receipt-printer");
+  EXPECT_EQ(printer->jobs[0].first, TextToGbk(ctx->lastReceiptText));
+
+  // Cancel in the dialog prints nothing; the sale stands all the same.
+  printer->chosen.reset();
+  addToCart("6901", QStringLiteral("矿泉水"), "2", "", "1", "2");
+  ASSERT_TRUE(record("2"));
+  EXPECT_EQ(printer->dialogs, 2);
+  EXPECT_EQ(printer->jobs.size(), 1);
+  EXPECT_EQ(saleRows().size(), 2);
+  EXPECT_TRUE(messages->shown.isEmpty());
+
+  // With a default printer no dialog is shown.
+  printer->defaultDestination = true;
+  addToCart("6901", QStringLiteral("矿泉水"), "2", "", "1", "2");
+  ASSERT_TRUE(record("2"));
+  EXPECT_EQ(printer->dialogs, 2);
+  ASSERT_EQ(printer->jobs.size(), 2);
+  EXPECT_EQ(printer->jobs[1].second, "");
+}
+
+// A second copy of the program on the same data file: its own context, connection and main window.
+class SecondTill {
+ public:
+  SecondTill(const AppSettings& settings, const LoggedInStaff& staff) : ctx(settings) {
+    ctx.setMessages(std::make_unique<FakeMessageBox>());
+    ctx.setWindows(std::make_unique<FakeWindowService>(ctx));
+    ctx.setClock(std::make_unique<FakeClock>());
+    ctx.setPrinter(std::make_unique<FakePrinter>());
+    ctx.setHttp(std::make_unique<FakeHttp>());
+    ctx.setShell(std::make_unique<FakeShell>());
+    ctx.setProcesses(std::make_unique<FakeProcessList>());
+    registerWindows(ctx);
+    ctx.loggedIn = staff;
+    ctx.currentOperatorAccount = staff.account;
+    if (!ctx.db.open(DataFilePath(settings), settings.databasePassword)) return;
+    ctx.windows().open(QStringLiteral("主窗口"), false);
+    main = ctx.mainWindow;
+    if (main) main->showLoggedInStaff(staff.name, staff.account);
+  }
+  ~SecondTill() { delete main.data(); }
+
+  AppContext ctx;
+  QPointer<主窗口> main;
+};
+
+TEST_F(SaleRecording, TwoTillsOnOneDataFileNeverShareAReceiptNumber) {
+  addGoods("6901", QStringLiteral("矿泉水"), 1, 2, 100);
+  SecondTill other(settings, ctx->loggedIn);
+  ASSERT_NE(other.main, nullptr);
+  // Both show the same next number before either sells.
+  ASSERT_EQ(main->ui.编辑框EX5->text(), "10001");
+  ASSERT_EQ(other.main->ui.编辑框EX5->text(), "10001");
+
+  const auto sellOn = [](AppContext& till, 主窗口* window) {
+    ListInsertRow(window->ui.超级列表框1, {"6901", QStringLiteral("矿泉水"), "2", "", "1", "100", "2"});
+    return recordSale(till, {QStringLiteral("2"), QStringLiteral("现金支付")}, window);
+  };
+  ASSERT_TRUE(sellOn(*ctx, main));
+  EXPECT_EQ(main->ui.编辑框EX5->text(), "10002");
+  // The other till's box is out of date; its sale still takes the next free number.
+  ASSERT_TRUE(sellOn(other.ctx, other.main));
+  EXPECT_EQ(other.main->ui.编辑框EX5->text(), "10003");
+  ASSERT_TRUE(sellOn(*ctx, main));
+  EXPECT_EQ(main->ui.编辑框EX5->text(), "10004");
+
+  EXPECT_EQ(scalar("SELECT group_concat(销售小票号) FROM 销售数据"), "10001,10002,10003");
+  EXPECT_EQ(counter(), "10003");
+  EXPECT_EQ(stockOf("6901"), "97");
+  // Each receipt names the number its sale was stored under.
+  EXPECT_EQ(receiptLines().value(2), QStringLiteral("销售小票：10003"));
+  EXPECT_EQ(other.ctx.lastReceiptText.split("\r\n").value(2), QStringLiteral("销售小票：10002"));
 }
 
 }  // namespace

@@ -219,6 +219,11 @@ bool CupsTestServer::addQueue(const QString& name, bool makeDefault) {
   return !makeDefault || runLpadmin({"-d", name});
 }
 
+bool CupsTestServer::removeQueue(const QString& name) {
+  if (!cupsd_) return fail("the CUPS test server is not running");
+  return runLpadmin({"-x", name});
+}
+
 void CupsTestServer::pointClientsHere() {
   if (!environmentChanged_) {
     for (const char* name : kClientVariables) {

@@ -33,6 +33,8 @@ class CupsTestServer {
   static QString defaultQueue() { return QStringLiteral("capture"); }
   // Adds one more raw capture queue; it becomes the default when `makeDefault`.
   bool addQueue(const QString& name, bool makeDefault = false);
+  // Deletes a queue; with the default queue gone the server names no default destination.
+  bool removeQueue(const QString& name);
 
   // The bytes of the index-th job (0: first) that reached the queue's device, once the device
   // has taken all of it. Waits up to timeoutMs; *arrived tells a missing job from an empty one.

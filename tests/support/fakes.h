@@ -75,11 +75,13 @@ class FakePrinter : public Printer {
     jobs.append({bytes, destination});
     return true;
   }
+  bool hasDefaultDestination() override { return defaultDestination; }
   std::optional<QString> choosePrinter(QWidget*) override {
     ++dialogs;
     return chosen;
   }
   QList<QPair<QByteArray, QString>> jobs;
+  bool defaultDestination = true;
   std::optional<QString> chosen = QStringLiteral("receipt-printer");
   int dialogs = 0;
 };
