@@ -19,7 +19,7 @@
 }
 
 void 购物车付款窗口::onCreated() {
-  releaseMainHotkey(ctx, MainHotkey::F4);
+  releaseMainHotkey(ctx, MainHotkey::F4, this);
   if (!ctx.mainWindow || ListRowCount(ctx.mainWindow->ui.超级列表框1) == 0) {
     showError(QStringLiteral("对不起，购物车没有购物商品，请添加购物商品再尝试"));
     close();
@@ -34,7 +34,7 @@ void 购物车付款窗口::onCreated() {
   ui.编辑框EX1->setFocus();
 }
 
-void 购物车付款窗口::onClosed() { takeBackMainHotkey(ctx, MainHotkey::F4); }
+void 购物车付款窗口::onClosed() { takeBackMainHotkey(ctx, MainHotkey::F4, this); }
 
 void 购物车付款窗口::fillPaymentMethods() {
   for (const char* method : {"现金支付", "微信支付", "支付宝支付", "其他支付"})
