@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "platform/x11_key_grab.h"
 
@@ -19,9 +20,8 @@ int HotkeyLayer::registerHotkey(QWidget* window, Sink sink, int modifiers, int k
   sink_ = std::move(sink);
   if (!window || modifiers != 0 || idOfKey(key) != 0) return 0;
   if (grab_ && !grab_->grab(key)) return 0;
-  registrations_.push_back({window, key, id});
   // A window that goes without releasing its keys must not keep them from everyone else.
-  connect(window, &QObject::destroyed, this, [this, id] { drop(id); });
+  registrations_.push_back({window, key, id, connect(window, &QObject::destroyed, this, [this, id] { drop(id); })});
   return id;
 }
 
@@ -35,6 +35,7 @@ void HotkeyLayer::drop(int id) {
                                   [id](const Registration& r) { return r.id == id; });
   if (found == registrations_.end()) return;
   if (grab_) grab_->ungrab(found->key);
+  disconnect(found->windowGone);
   registrations_.erase(found);
 }
 

@@ -44,6 +44,7 @@ class HotkeyLayer : public QObject {
     QPointer<QWidget> window;
     int key;
     int id;
+    QMetaObject::Connection windowGone;
   };
   void drop(int id);
 
