@@ -22,10 +22,10 @@ void 会员信息窗口::onMemberWindowCreated() {
     main->ui.标签EX12->clear();
     main->ui.标签EX14->clear();
   }
-  releaseMainHotkey(ctx, MainHotkey::F8);
+  releaseMainHotkey(ctx, MainHotkey::F8, this);
 }
 
-void 会员信息窗口::onMemberWindowClosed() { takeBackMainHotkey(ctx, MainHotkey::F8); }
+void 会员信息窗口::onMemberWindowClosed() { takeBackMainHotkey(ctx, MainHotkey::F8, this); }
 
 bool 会员信息窗口::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui.编辑框1 && event->type() == QEvent::KeyPress) {

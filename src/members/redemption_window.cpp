@@ -36,14 +36,14 @@ bool isWholeQuantity(const QString& typed) {
 }
 
 void 会员兑换窗口::onCreated() {
-  releaseMainHotkey(ctx, MainHotkey::F5);
+  releaseMainHotkey(ctx, MainHotkey::F5, this);
   if (!ctx.mainWindow || ctx.mainWindow->ui.标签EX12->text().isEmpty()) {
     showError(QStringLiteral("请输入会员卡号才能使用积分兑换功能"));
     close();
   }
 }
 
-void 会员兑换窗口::onClosed() { takeBackMainHotkey(ctx, MainHotkey::F5); }
+void 会员兑换窗口::onClosed() { takeBackMainHotkey(ctx, MainHotkey::F5, this); }
 
 void 会员兑换窗口::lookupPointsGoods() {
   ctx.pendingDiscountRate.clear();

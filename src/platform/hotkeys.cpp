@@ -2,25 +2,41 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
+
+#include "platform/x11_key_grab.h"
 
 HotkeyLayer::HotkeyLayer() {
-  if (qApp) qApp->installEventFilter(this);
+  grab_ = X11KeyGrab::create(this, [this](int key) { press(key); });
+  if (!grab_ && qApp) qApp->installEventFilter(this);
 }
 
 HotkeyLayer::~HotkeyLayer() {
-  if (qApp) qApp->removeEventFilter(this);
+  if (!grab_ && qApp) qApp->removeEventFilter(this);
 }
 
 int HotkeyLayer::registerHotkey(QWidget* window, Sink sink, int modifiers, int key) {
   const int id = next_++;
   sink_ = std::move(sink);
-  if (modifiers != 0 || idOfKey(key) != 0) return 0;
-  registrations_.push_back({window, key, id});
+  if (!window || modifiers != 0 || idOfKey(key) != 0) return 0;
+  if (grab_ && !grab_->grab(key)) return 0;
+  // A window that goes without releasing its keys must not keep them from everyone else.
+  registrations_.push_back({window, key, id, connect(window, &QObject::destroyed, this, [this, id] { drop(id); })});
   return id;
 }
 
 void HotkeyLayer::unregisterHotkey(QWidget* window, int id) {
-  std::erase_if(registrations_, [&](const Registration& r) { return r.id == id && r.window == window; });
+  for (const Registration& r : registrations_)
+    if (r.id == id && r.window == window) return drop(id);
+}
+
+void HotkeyLayer::drop(int id) {
+  const auto found = std::find_if(registrations_.begin(), registrations_.end(),
+                                  [id](const Registration& r) { return r.id == id; });
+  if (found == registrations_.end()) return;
+  if (grab_) grab_->ungrab(found->key);
+  disconnect(found->windowGone);
+  registrations_.erase(found);
 }
 
 int HotkeyLayer::idOfKey(int key) const {

@@ -1,5 +1,10 @@
 #pragma once
-// Function keys that reach the program whichever of its windows is active, modal ones included.
+// Function keys that reach the program whatever has the keyboard focus. Under X11 each key is
+// grabbed on the whole display, so it acts also while another program's window has the focus,
+// and a key another program holds is refused. Where no display-wide grab exists (Wayland, the
+// offscreen platform) an application-wide key filter stands in: there the keys act only while a
+// window of the program has the focus, modal ones included.
+//
 // Registrations are numbered for the whole process from 33001 in call order; a refused one
 // (the key is already held) still uses up its number and returns 0. One sink for all keys:
 // the one given with the latest registration.
@@ -8,13 +13,15 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class X11KeyGrab;
 
 class HotkeyLayer : public QObject {
  public:
   using Sink = std::function<void(int id)>;
 
-  // Installs itself as an application-wide key filter.
   HotkeyLayer();
   ~HotkeyLayer() override;
 
@@ -26,6 +33,8 @@ class HotkeyLayer : public QObject {
   int idOfKey(int key) const;
   // Hands a press to the sink as a registered key would; false when the key is not registered.
   bool press(int key);
+  // True when the keys act whichever program has the focus.
+  bool displayWide() const { return grab_ != nullptr; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,8 +44,12 @@ class HotkeyLayer : public QObject {
     QPointer<QWidget> window;
     int key;
     int id;
+    QMetaObject::Connection windowGone;
   };
+  void drop(int id);
+
   int next_ = 33001;
   std::vector<Registration> registrations_;
   Sink sink_;
+  std::unique_ptr<X11KeyGrab> grab_;
 };

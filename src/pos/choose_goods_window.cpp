@@ -37,7 +37,7 @@ RecordSet lookupGoods(Database& db, const QString& code) {
 }
 
 void 选购商品窗口::onCreated() {
-  releaseAllMainHotkeys(ctx);
+  releaseAllMainHotkeys(ctx, this);
   // F2 reaches the discount label as a click on it would.
   QPointer<选购商品窗口> self(this);
   auto sink = [self](int) {
@@ -48,7 +48,7 @@ void 选购商品窗口::onCreated() {
 
 void 选购商品窗口::onClosed() {
   ctx.hotkeyLayer().unregisterHotkey(this, ctx.hotkeys.f2);
-  registerMainHotkeys(ctx);
+  takeBackAllMainHotkeys(ctx, this);
 }
 
 bool 选购商品窗口::eventFilter(QObject* watched, QEvent* event) {

@@ -26,7 +26,7 @@ const QString CartEmptyMessage = QStringLiteral("对不起，购物车没有购�
 }
 
 void 购物车付款窗口::onCreated() {
-  releaseMainHotkey(ctx, MainHotkey::F4);
+  releaseMainHotkey(ctx, MainHotkey::F4, this);
   if (cartIsEmpty()) {
     showError(CartEmptyMessage);
     close();
@@ -42,7 +42,7 @@ void 购物车付款窗口::onCreated() {
   ui.编辑框EX1->setFocus();
 }
 
-void 购物车付款窗口::onClosed() { takeBackMainHotkey(ctx, MainHotkey::F4); }
+void 购物车付款窗口::onClosed() { takeBackMainHotkey(ctx, MainHotkey::F4, this); }
 
 void 购物车付款窗口::fillPaymentMethods() {
   for (const char* method : {"现金支付", "微信支付", "支付宝支付", "其他支付"})

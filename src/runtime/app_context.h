@@ -2,6 +2,8 @@
 // State the windows share, and the services they reach the outside world through. One object,
 // made at start and handed to every window; each test makes its own.
 
+#include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -35,6 +37,8 @@ struct LoggedInStaff {
 // Ids of the latest registration of each function key, 0 when it was refused.
 struct HotkeyIds {
   int f1 = 0, f2 = 0, f3 = 0, f4 = 0, f5 = 0, f8 = 0, f9 = 0;
+  // The open windows that have given a main key (a Qt::Key) up; it is taken back after the last.
+  QList<QPair<int, QPointer<QObject>>> releasedBy;
 };
 
 // Which window opened the goods search popup, and so which code box gets the chosen code.

@@ -211,19 +211,20 @@ TEST_F(HotkeyRelease, ReleasedKeyIsTakenBackUnderANewId) {
   ASSERT_NE(w, nullptr);
   windows->buildWindows = false;
   windows->opened.clear();
-  releaseMainHotkey(*ctx, MainHotkey::F8);
+  QObject window;
+  releaseMainHotkey(*ctx, MainHotkey::F8, &window);
   EXPECT_EQ(ctx->hotkeys.f8, 33002);  // keeps the old id while released
   EXPECT_FALSE(ctx->hotkeyLayer().press(Qt::Key_F8));
   EXPECT_TRUE(ctx->hotkeyLayer().press(Qt::Key_F4));  // the others stay
-  takeBackMainHotkey(*ctx, MainHotkey::F8);
+  takeBackMainHotkey(*ctx, MainHotkey::F8, &window);
   EXPECT_EQ(ctx->hotkeys.f8, 33007);
   EXPECT_TRUE(ctx->hotkeyLayer().press(Qt::Key_F8));
   EXPECT_EQ(windows->names(), (QStringList{"购物车付款窗口", "会员信息窗口"}));
 
-  releaseAllMainHotkeys(*ctx);
+  releaseAllMainHotkeys(*ctx, &window);
   for (int key : {Qt::Key_F1, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F8, Qt::Key_F9})
     EXPECT_FALSE(ctx->hotkeyLayer().press(key));
-  registerMainHotkeys(*ctx);
+  takeBackAllMainHotkeys(*ctx, &window);
   const HotkeyIds& k = ctx->hotkeys;
   EXPECT_EQ(QList<int>({k.f3, k.f8, k.f4, k.f1, k.f5, k.f9}), QList<int>({33008, 33009, 33010, 33011, 33012, 33013}));
 }
