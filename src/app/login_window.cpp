@@ -27,6 +27,8 @@ void reportBackup(AppContext& ctx, QWidget* loginWindow, const BackupResult& res
   QWidget* parent = ctx.mainWidget ? ctx.mainWidget.data() : loginWindow;
   ctx.messages().show(parent, DataFileLostMessage, MessageIcon::Error, MessageButtons::Ok, DefaultMessageTitle);
   ctx.endProgram(0);
+  // As when the till is closed: its requests give up and its connection to the file closes.
+  if (ctx.mainWidget) ctx.mainWidget->close();
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -122,13 +124,14 @@ class StoppableVfs {
     wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
     wrapper->stop = &self->stop_;
     const int rc = self->system_->xOpen(self->system_, path, wrapper->real, flags, outFlags);
-    if (rc != SQLITE_OK || !wrapper->real->pMethods) return rc;
+    // A file with methods is closed through them, even after a failed open.
+    if (!wrapper->real->pMethods) return rc;
     if (wrapper->real->pMethods->iVersion < 3) {
       wrapper->real->pMethods->xClose(wrapper->real);
       return SQLITE_CANTOPEN;
     }
     wrapper->base.pMethods = &StoppableMethods;
-    return SQLITE_OK;
+    return rc;
   }
 
   const std::atomic_bool& stop_;
@@ -292,6 +295,7 @@ Step copyDataFile(const QString& source, const QString& copy, const QString& key
     }
     for (int written = 0; step == Step::Ok && written < amount;) {
       const ssize_t n = ::write(out, buffer.data() + written, static_cast<size_t>(amount - written));
+      if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         *why = QStringLiteral("cannot write ") + copy;
         step = Step::Error;

@@ -252,6 +252,8 @@ TEST_F(DamagedDataFile, FoundWhileAModalWindowIsOpenEndsEveryLoop) {
   ctx->windows().open(QStringLiteral("选购商品窗口"), true);
   EXPECT_TRUE(guard.isActive()) << "the modal loop ran until the guard closed its window";
   expectToldAndEnded();
+  // Nothing more is written into the damaged file.
+  EXPECT_FALSE(ctx->db.isOpen());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "data/data_file.h"
@@ -159,30 +160,41 @@ TEST_F(Backup, SalesGoOnWhileTheCopyIsMadeAndTheCopyIsConsistent) {
 }
 
 // The program ends while the copy or its check runs: the backup is the last good one or the new
-// checked copy, never a part of one.
+// checked copy, never a part of one, and nothing is left beside it.
 TEST_F(Backup, StoppedHalfWayLeavesTheLastGoodBackup) {
   addSaleLines(20000);
-  ASSERT_EQ(backUp().outcome, BackupOutcome::Done);
-  const QByteArray previous = ReadFileBytes(backupFile());
-  ASSERT_TRUE(db.execute("UPDATE 销售小票号 SET 销售小票号=10011"));
-  std::atomic_bool stop{false};
-  std::atomic_bool finished{false};
-  BackupResult result;
-  std::thread job([&] {
-    result = backupDataFile(settings, stop);
-    finished = true;
-  });
-  while (!finished && !stop)
-    if (QFileInfo::exists(backupFile() + ".part")) stop = true;
-  job.join();
-  if (result.outcome == BackupOutcome::Stopped) {
-    EXPECT_EQ(ReadFileBytes(backupFile()), previous);
-  } else {
-    ASSERT_EQ(result.outcome, BackupOutcome::Done) << result.detail.toStdString();
-    EXPECT_EQ(backupReceiptNumber(), "10011");
+  const QString part = backupFile() + ".part";
+  const qint64 fullSize = QFileInfo(DataFilePath(settings)).size();
+  // Stop as the copy begins, and once it is complete and being checked.
+  const std::pair<const char*, std::function<bool()>> moments[] = {
+      {"copying", [&] { return QFileInfo::exists(part); }},
+      {"checking", [&] { return QFileInfo(part).size() >= fullSize; }},
+  };
+  int receipt = 10011;
+  for (const auto& [moment, reached] : moments) {
+    SCOPED_TRACE(moment);
+    ASSERT_EQ(backUp().outcome, BackupOutcome::Done);
+    const QByteArray previous = ReadFileBytes(backupFile());
+    ASSERT_TRUE(db.execute("UPDATE 销售小票号 SET 销售小票号=?", {SqlValue::integer(++receipt)}));
+    std::atomic_bool stop{false};
+    std::atomic_bool finished{false};
+    BackupResult result;
+    std::thread job([&] {
+      result = backupDataFile(settings, stop);
+      finished = true;
+    });
+    while (!finished && !stop)
+      if (reached()) stop = true;
+    job.join();
+    if (result.outcome == BackupOutcome::Stopped) {
+      EXPECT_EQ(ReadFileBytes(backupFile()), previous);
+    } else {
+      ASSERT_EQ(result.outcome, BackupOutcome::Done) << result.detail.toStdString();
+      EXPECT_EQ(backupReceiptNumber(), QString::number(receipt));
+    }
+    EXPECT_EQ(QuickCheck(backupFile(), settings.databasePassword, true), "ok");
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
   }
-  EXPECT_EQ(QuickCheck(backupFile(), settings.databasePassword, true), "ok");
-  EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
 }
 
 }  // namespace
