@@ -1,11 +1,37 @@
 #include "app/login_window.h"
 
+#include <QCoreApplication>
+#include <cstdio>
+
 #include "runtime/app_context.h"
 #include "app/main_window.h"
+#include "data/backup.h"
 #include "data/data_file.h"
 #include "data/password_hash.h"
 #include "platform/process_list.h"
+#include "runtime/background_task.h"
 #include "runtime/window_service.h"
+
+namespace {
+
+const QString DataFileLostMessage = QStringLiteral("数据库丢失，请用户找到备份的数据库");
+
+// What the backup came to. A damaged data file ends the program as one that does not open
+// does, whichever window is in front by then.
+void reportBackup(AppContext& ctx, QWidget* loginWindow, const BackupResult& result) {
+  if (result.outcome == BackupOutcome::Done || result.outcome == BackupOutcome::Stopped) return;
+  std::fprintf(stderr, "lanhe: %s: %s\n",
+               result.outcome == BackupOutcome::Damaged ? "the data file is damaged" : "no backup taken",
+               result.detail.toLocal8Bit().constData());
+  if (result.outcome != BackupOutcome::Damaged) return;
+  QWidget* parent = ctx.mainWidget ? ctx.mainWidget.data() : loginWindow;
+  ctx.messages().show(parent, DataFileLostMessage, MessageIcon::Error, MessageButtons::Ok, DefaultMessageTitle);
+  ctx.endProgram(0);
+  // As when the till is closed: its requests give up and its connection to the file closes.
+  if (ctx.mainWidget) ctx.mainWidget->close();
+}
+
+}  // namespace
 
 登录窗口::登录窗口(AppContext& c, QWidget* parent) : FormWindow(c, parent) {
   ui.setupUi(this);
@@ -18,13 +44,26 @@ void 登录窗口::onLoginWindowCreated() {
   placeDataFile(ctx.settings);
   if (!guardSingleInstance()) return;
   if (!db_.open(DataFilePath(ctx.settings), ctx.settings.databasePassword)) {
-    showError(QStringLiteral("数据库丢失，请用户找到备份的数据库"));
+    showError(DataFileLostMessage);
     ctx.endProgram(0);
     close();
     return;
   }
   ui.编辑框1->setFocus();
-  backupDataFile(db_, ctx.settings);
+  startBackup();
+}
+
+// The copy and its check read the whole data file, so they run beside the login rather than
+// before it, on connections of their own.
+void 登录窗口::startBackup() {
+  const AppSettings settings = ctx.settings;
+  AppContext& c = ctx;
+  QPointer<QWidget> self = this;
+  ctx.startupBackup = std::make_unique<BackgroundTask>(
+      QCoreApplication::instance(), [&c, self, settings](const std::atomic_bool& stop) -> BackgroundTask::Finish {
+        const BackupResult result = backupDataFile(settings, stop);
+        return [&c, self, result] { reportBackup(c, self, result); };
+      });
 }
 
 bool 登录窗口::guardSingleInstance() {

@@ -23,6 +23,7 @@ class 登录窗口 : public FormWindow {
  private:
   void onLoginWindowCreated();
   bool guardSingleInstance();
+  void startBackup();
 
   // The login window's own connection, closed once the main window has its own.
   Database db_;

@@ -55,27 +55,40 @@ void 主窗口::onMainWindowCreated() {
   }
   showNextReceiptNumber();
   registerMainHotkeys(ctx);
-  pingPageViewCounter();
-  fetchNotice();
+  startWebRequests();
   tickClock();
   时钟1.start();
 }
 
 void 主窗口::showNextReceiptNumber() { ui.编辑框EX5->setText(NextReceiptNumber(ctx.db)); }
 
-void 主窗口::pingPageViewCounter() {
-  if (ctx.settings.counterServer.isEmpty()) return;
-  QUrl url(serverUrl(ctx.settings.counterServer, CounterPath));
-  QUrlQuery query;
-  query.addQueryItem(QStringLiteral("id"), ctx.settings.counterAccount);
-  query.addQueryItem(QStringLiteral("pvFlag"), QStringLiteral("1"));
-  url.setQuery(query);
-  ctx.http().get(url.toString(QUrl::FullyEncoded));
+// The page-view counter and then the notice, one after the other on a thread of their own: the
+// till is usable at once, and the notice line fills when its answer comes.
+void 主窗口::startWebRequests() {
+  QString counter;
+  if (!ctx.settings.counterServer.isEmpty()) {
+    QUrl url(serverUrl(ctx.settings.counterServer, CounterPath));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("id"), ctx.settings.counterAccount);
+    query.addQueryItem(QStringLiteral("pvFlag"), QStringLiteral("1"));
+    url.setQuery(query);
+    counter = url.toString(QUrl::FullyEncoded);
+  }
+  const QString notice =
+      ctx.settings.noticeServer.isEmpty() ? QString() : serverUrl(ctx.settings.noticeServer, NoticePath);
+  if (counter.isEmpty() && notice.isEmpty()) return;
+  HttpClient& http = ctx.http();
+  webRequests_ = std::make_unique<BackgroundTask>(
+      this, [this, &http, counter, notice](const std::atomic_bool& stop) -> BackgroundTask::Finish {
+        // pingPageViewCounter: the reply is dropped.
+        if (!counter.isEmpty()) http.get(counter, &stop);
+        if (notice.isEmpty() || stop) return {};
+        const QByteArray reply = http.get(notice, &stop);
+        return [this, reply] { showNotice(reply); };
+      });
 }
 
-void 主窗口::fetchNotice() {
-  if (ctx.settings.noticeServer.isEmpty()) return;
-  const QByteArray reply = ctx.http().get(serverUrl(ctx.settings.noticeServer, NoticePath));
+void 主窗口::showNotice(const QByteArray& reply) {
   // A reply that is not valid UTF-8 shows nothing.
   const auto gb = ConvertEncoding(reply, "UTF-8", "GB18030");
   ui.编辑框2->setText(gb ? GbkToText(BytesToText(*gb)) : QString());
@@ -144,6 +157,8 @@ void 主窗口::emptyCart() {
 
 void 主窗口::onMainWindowClosed() {
   时钟1.stop();
+  // A request still waiting on its server gives up at once rather than hold the end.
+  if (webRequests_) webRequests_->stop();
   ctx.db.close();
   ctx.endProgram(0);
 }

@@ -4,7 +4,9 @@
 
 #include <QMenu>
 #include <QTimer>
+#include <memory>
 
+#include "runtime/background_task.h"
 #include "runtime/form_window.h"
 #include "ui_main_window.h"
 
@@ -18,6 +20,8 @@ class 主窗口 : public FormWindow {
   void tickClock();
   void switchOperator();
   void dispatchHotkey(int id);
+  // The counter and notice requests while they run or wait to be shown; nullptr when none was made.
+  BackgroundTask* webRequests() const { return webRequests_.get(); }
 
   Ui::主窗口 ui;
   // The four pop-up menus of the header buttons.
@@ -37,8 +41,8 @@ class 主窗口 : public FormWindow {
   void onMainWindowCreated();
   void onMainWindowClosed();
   void showNextReceiptNumber();
-  void pingPageViewCounter();
-  void fetchNotice();
+  void startWebRequests();
+  void showNotice(const QByteArray& reply);
   void clearOperatorBox();
   void restoreOperatorBox();
   void printLastReceiptAgain();
@@ -56,4 +60,5 @@ class 主窗口 : public FormWindow {
   void openDataFolder();
 
   QTimer 时钟1;
+  std::unique_ptr<BackgroundTask> webRequests_;
 };

@@ -1,6 +1,7 @@
 #include "data/data_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,14 @@ bool anythingAt(const QString& path) {
   return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// Takes the group's and others' rights from a file of ours; anything else is left alone.
+void keepPrivate(const QString& path) {
+  const QByteArray file = QFile::encodeName(path);
+  struct stat st;
+  if (::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
+  if (st.st_mode & 077) ::chmod(file.constData(), st.st_mode & 0700);
+}
+
 }  // namespace
 
 QString DataFilePath(const AppSettings& settings) {
@@ -34,18 +43,28 @@ QString DataFileBackupPath(const AppSettings& settings) {
   return QDir(settings.backupDirectory).filePath(QString::fromLatin1(DataFileName));
 }
 
+bool MakePrivateDirectory(const QString& path) {
+  const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+  const QFileInfo info(absolute);
+  if (info.isDir()) return true;
+  if (info.exists() || absolute == QDir::rootPath()) return false;
+  if (!MakePrivateDirectory(info.absolutePath())) return false;
+  return ::mkdir(QFile::encodeName(absolute).constData(), 0700) == 0 || QFileInfo(absolute).isDir();
+}
+
 bool CreateDataFile(const QString& path, const QString& password) {
   const QFileInfo target(path);
-  if (!QDir().mkpath(target.absolutePath())) return false;
+  if (!MakePrivateDirectory(target.absolutePath())) return false;
   QString temp;
   {
-    // Reserve a unique name beside the target so the rename stays on one file system.
+    // Reserve a unique name beside the target so the rename stays on one file system. The
+    // engine builds the database in this empty file, which keeps its owner-only mode; the
+    // journal files take the mode of the file they belong to.
     QTemporaryFile reserve(target.absoluteFilePath() + QStringLiteral(".new-XXXXXX"));
     reserve.setAutoRemove(false);
     if (!reserve.open()) return false;
     temp = reserve.fileName();
   }
-  QFile::remove(temp);
   bool ok;
   {
     Database db;
@@ -61,23 +80,11 @@ bool CreateDataFile(const QString& path, const QString& password) {
 
 void placeDataFile(const AppSettings& settings) {
   const QString path = DataFilePath(settings);
-  if (anythingAt(path)) return;
-  if (!CreateDataFile(path, settings.databasePassword))
-    std::fprintf(stderr, "lanhe: could not create the data file %s\n", QFile::encodeName(path).constData());
-}
-
-void backupDataFile(Database& db, const AppSettings& settings) {
-  const QString target = DataFileBackupPath(settings);
-  QString error;
-  if (QFileInfo(target).absoluteFilePath() == QFileInfo(db.path()).absoluteFilePath() ||
-      QFileInfo(target).canonicalFilePath() == QFileInfo(db.path()).canonicalFilePath()) {
-    // A backup directory set to the data directory would replace the open data file itself.
-    error = QStringLiteral("the backup directory is the data directory");
-  } else if (!QDir().mkpath(settings.backupDirectory)) {
-    error = QStringLiteral("cannot create the backup directory");
-  } else if (db.backupTo(target, settings.databasePassword, &error)) {
+  if (anythingAt(path)) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) keepPrivate(path + QLatin1String(suffix));
     return;
   }
-  std::fprintf(stderr, "lanhe: backup to %s failed: %s\n", QFile::encodeName(target).constData(),
-               error.toLocal8Bit().constData());
+  if (anythingAt(DataFileBackupPath(settings))) return;
+  if (!CreateDataFile(path, settings.databasePassword))
+    std::fprintf(stderr, "lanhe: could not create the data file %s\n", QFile::encodeName(path).constData());
 }

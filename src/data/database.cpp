@@ -295,39 +295,6 @@ RecordSet Database::query(const QString& sql, const SqlValues& values) {
   return rs;
 }
 
-bool Database::backupTo(const QString& targetPath, const QString& password, QString* error) {
-  auto report = [&](const QString& what) {
-    if (error) *error = what;
-    return false;
-  };
-  if (!db_) return report(QStringLiteral("the data file is not open"));
-  const QString temp = targetPath + QStringLiteral(".part");
-  QFile::remove(temp);
-  Database target;
-  if (!target.create(temp, password)) return report(target.lastError());
-  sqlite3_backup* backup = sqlite3_backup_init(target.db_, "main", db_, "main");
-  if (!backup) {
-    const QString why = QString::fromUtf8(sqlite3_errmsg(target.db_));
-    target.close();
-    QFile::remove(temp);
-    return report(why);
-  }
-  int rc;
-  while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
-  sqlite3_backup_finish(backup);
-  const QString why = QString::fromUtf8(sqlite3_errmsg(target.db_));
-  target.close();
-  if (rc != SQLITE_DONE) {
-    QFile::remove(temp);
-    return report(why);
-  }
-  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(targetPath).constData()) != 0) {
-    QFile::remove(temp);
-    return report(QStringLiteral("cannot replace ") + targetPath);
-  }
-  return true;
-}
-
 // ---- transaction --------------------------------------------------------------------------
 
 Transaction::Transaction(Database& db) : db_(db) {

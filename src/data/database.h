@@ -98,10 +98,6 @@ class Database {
   // Runs one SELECT and copies its rows out.
   RecordSet query(const QString& sql, const SqlValues& values = {});
 
-  // Copies the open database with the online backup API to a new file with the given key,
-  // written beside the target and renamed over it, so a failed copy leaves the old backup.
-  bool backupTo(const QString& targetPath, const QString& password, QString* error = nullptr);
-
   QString lastError() const { return lastError_; }
   sqlite3* handle() const { return db_; }
 

@@ -16,9 +16,32 @@ bool curlReady() {
   return ready;
 }
 
+// Runs the transfer, looking at `stop` between short waits on the socket.
+CURLcode perform(CURL* curl, const std::atomic_bool* stop) {
+  const auto stopped = [stop] { return stop && stop->load(); };
+  CURLM* multi = curl_multi_init();
+  if (!multi) return CURLE_OUT_OF_MEMORY;
+  curl_multi_add_handle(multi, curl);
+  CURLcode rc = CURLE_ABORTED_BY_CALLBACK;
+  int running = 1;
+  while (running && !stopped()) {
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      rc = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running) curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+  }
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+    if (msg->msg == CURLMSG_DONE) rc = msg->data.result;
+  curl_multi_remove_handle(multi, curl);
+  curl_multi_cleanup(multi);
+  return rc;
+}
+
 }  // namespace
 
-QByteArray HttpClient::get(const QString& url) {
+QByteArray HttpClient::get(const QString& url, const std::atomic_bool* stop) {
   QByteArray body;
   if (url.isEmpty() || !curlReady()) return body;
   CURL* curl = curl_easy_init();
@@ -35,8 +58,9 @@ QByteArray HttpClient::get(const QString& url) {
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalTimeoutMs);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  const CURLcode rc = curl_easy_perform(curl);
-  if (rc != CURLE_OK) std::fprintf(stderr, "lanhe: GET %s: %s\n", address.constData(), curl_easy_strerror(rc));
+  const CURLcode rc = perform(curl, stop);
+  if (rc != CURLE_OK && !(stop && *stop))
+    std::fprintf(stderr, "lanhe: GET %s: %s\n", address.constData(), curl_easy_strerror(rc));
   curl_easy_cleanup(curl);
   return body;
 }

@@ -7,6 +7,7 @@
 #include "platform/printer.h"
 #include "platform/process_list.h"
 #include "platform/shell.h"
+#include "runtime/background_task.h"
 #include "runtime/clock.h"
 #include "runtime/message_box.h"
 #include "runtime/window_service.h"
@@ -22,7 +23,10 @@ AppContext::AppContext(AppSettings s)
       processes_(std::make_unique<ProcessList>()),
       hotkeyLayer_(std::make_unique<HotkeyLayer>()) {}
 
-AppContext::~AppContext() = default;
+AppContext::~AppContext() {
+  // Before the services and state it may report to.
+  startupBackup.reset();
+}
 
 void AppContext::endProgram(int code) {
   programEnded_ = true;

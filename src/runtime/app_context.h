@@ -22,6 +22,7 @@ class ShellOpener;
 class ProcessList;
 class HotkeyLayer;
 class FormWindow;
+class BackgroundTask;
 class QWidget;
 class QLineEdit;
 class 主窗口;
@@ -89,6 +90,9 @@ class AppContext {
   QPointer<主窗口> mainWindow;
   // The same window as a plain widget, for the layers below the windows (a parent for dialogs).
   QPointer<QWidget> mainWidget;
+
+  // The backup of the data file taken beside the login; stopped when the program ends.
+  std::unique_ptr<BackgroundTask> startupBackup;
 
   // Windows by their names, for opening from menus, keys and other windows.
   std::map<QString, WindowFactory> windowFactories;

@@ -2,10 +2,12 @@
 // reprint to a CUPS server of the test's own.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 
 #include "app/main_window.h"
 #include "platform/encoding.h"
+#include "runtime/background_task.h"
 #include "support/app_fixture.h"
 #include "support/cups_server.h"
 #include "support/http_server.h"
@@ -41,6 +43,7 @@ TEST_F(MainWindowServices, RequestsReachTheServersAndTheNoticeIsShown) {
   useRealHttp(5000);
   主窗口* w = openMainWindow();
   ASSERT_NE(w, nullptr);
+  finishWebRequests(w);
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 2);
   EXPECT_EQ(requests[0].method, "GET");
@@ -57,24 +60,56 @@ TEST_F(MainWindowServices, AnErrorPageIsShownAsText) {
   useRealHttp(5000);
   主窗口* w = openMainWindow();
   ASSERT_NE(w, nullptr);
+  finishWebRequests(w);
   EXPECT_EQ(w->ui.编辑框2->text(), "<h1>404 Not Found</h1>");
 }
 
-TEST_F(MainWindowServices, ASilentServerDelaysTheStartOnlyByTheBound) {
+// A server that takes the connection and never answers: the till is there at once, and closing
+// it ends the program at once, the notice request never made.
+TEST_F(MainWindowServices, ASilentServerHoldsNeitherTheStartNorTheEnd) {
   TestHttpServer server;
   ASSERT_TRUE(server.start());
   server.setDefaultReply(TestHttpServer::Reply::silent());
   pointAt(server);
-  useRealHttp(1000);
-  QElapsedTimer started;
-  started.start();
+  // A bound far beyond the test, so only giving up can end the waits.
+  useRealHttp(120000);
   主窗口* w = openMainWindow();
   ASSERT_NE(w, nullptr);
-  // Two requests, each cut off after its bound; generous slack for a loaded machine.
-  EXPECT_LT(started.elapsed(), 6000);
-  EXPECT_EQ(server.requests().size(), 2);
-  EXPECT_EQ(w->ui.编辑框2->text(), "");
+  EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->ui.编辑框EX5->text(), "10001");
+  EXPECT_EQ(w->ui.编辑框2->text(), "");
+  ASSERT_NE(w->webRequests(), nullptr);
+  EXPECT_FALSE(w->webRequests()->finished());
+  // The counter request is under way, and waits on its silent server.
+  ASSERT_TRUE(server.waitForRequests(1, 5000));
+  EXPECT_FALSE(w->webRequests()->finished());
+
+  QElapsedTimer closing;
+  closing.start();
+  w->close();
+  EXPECT_LT(closing.elapsed(), 60000) << "the close waited for the request's bound";
+  EXPECT_TRUE(ctx->programEnded());
+  // The close gave the waiting request up: the notice request, next in line, never went out.
+  ASSERT_EQ(server.requests().size(), 1);
+  EXPECT_EQ(server.requests()[0].target, "/go1?id=A1&pvFlag=1");
+}
+
+TEST_F(MainWindowServices, TheNoticeLineFillsWhenItsAnswerComes) {
+  TestHttpServer server;
+  ASSERT_TRUE(server.start());
+  server.setReply("/api/ruanku/rovuveruvererevara/1.txt",
+                  TestHttpServer::Reply::ok(QString::fromUtf8("本店周日休息").toUtf8()));
+  server.setReply("/go1?id=A1&pvFlag=1", TestHttpServer::Reply::ok("counted"));
+  pointAt(server);
+  useRealHttp(5000);
+  主窗口* w = openMainWindow();
+  ASSERT_NE(w, nullptr);
+  QElapsedTimer waited;
+  waited.start();
+  while (w->ui.编辑框2->text().isEmpty() && waited.elapsed() < 20000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(w->ui.编辑框2->text(), QString::fromUtf8("本店周日休息"));
+  EXPECT_EQ(server.requests().size(), 2);
 }
 
 TEST_F(MainWindowServices, NoServerListeningShowsNothing) {
@@ -83,6 +118,7 @@ TEST_F(MainWindowServices, NoServerListeningShowsNothing) {
   useRealHttp(5000);
   主窗口* w = openMainWindow();
   ASSERT_NE(w, nullptr);
+  finishWebRequests(w);
   EXPECT_EQ(w->ui.编辑框2->text(), "");
 }
 

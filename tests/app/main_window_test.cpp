@@ -163,6 +163,7 @@ TEST_F(MainWindow, RequestsTheCounterAndShowsTheNotice) {
     http->replies[notice] = reply;
     主窗口* w = openMainWindow();
     ASSERT_NE(w, nullptr);
+    finishWebRequests(w);
     EXPECT_EQ(http->requested, (QStringList{counter, notice}));
     EXPECT_EQ(w->ui.编辑框2->text(), shown);
     delete w;
@@ -170,7 +171,9 @@ TEST_F(MainWindow, RequestsTheCounterAndShowsTheNotice) {
 }
 
 TEST_F(MainWindow, NoServersNoRequests) {
-  ASSERT_NE(openMainWindow(), nullptr);
+  主窗口* w = openMainWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->webRequests(), nullptr);
   EXPECT_TRUE(http->requested.isEmpty());
 }
 

@@ -12,10 +12,7 @@ namespace {
 
 class DataFilePlacement : public TempHomeTest {
  protected:
-  QByteArray read(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
+  QByteArray read(const QString& file) { return ReadFileBytes(file); }
 };
 
 TEST_F(DataFilePlacement, FirstStartBuildsAnEncryptedFileWithTheSeeds) {
@@ -86,52 +83,55 @@ TEST_F(DataFilePlacement, MissingFileDoesNotOpenAndIsNotCreatedByOpening) {
   EXPECT_FALSE(QFileInfo::exists(DataFilePath(settings)));
 }
 
-class Backup : public DataFileTest {};
+TEST_F(DataFilePlacement, NoDataFileBesideABackupIsDataLostNotAFirstStart) {
+  // The backup in its usual folder inside the data folder, and on a drive of its own while the
+  // data folder is gone altogether (a drive not mounted).
+  for (const QString& backupDirectory : {QString(), path("usb/backup")}) {
+    SCOPED_TRACE(backupDirectory.toStdString());
+    QDir(path("data")).removeRecursively();
+    QDir(path("usb")).removeRecursively();
+    writeSettings(backupDirectory.isEmpty() ? QStringList{} : QStringList{"backupDirectory=" + backupDirectory});
+    copyFreshDataFile(DataFileBackupPath(settings));
+    const QByteArray backup = ReadFileBytes(DataFileBackupPath(settings));
+    const bool dataFolderExisted = QFileInfo::exists(settings.dataDirectory);
 
-TEST_F(Backup, CopiesTheOpenFileWithTheSameKeyAndReplacesTheLastCopy) {
-  const QString target = DataFileBackupPath(settings);
-  EXPECT_TRUE(target.endsWith("/data/lanhe/backup/lanhe.key"));
-  ASSERT_TRUE(db.execute("UPDATE 销售小票号 SET 销售小票号=10007"));
-  backupDataFile(db, settings);
-  {
-    Database copy;
-    ASSERT_TRUE(copy.open(target, settings.databasePassword));
-    EXPECT_EQ(copy.query("SELECT 销售小票号 FROM 销售小票号").cell(0, 0), "10007");
+    placeDataFile(settings);
+
+    EXPECT_FALSE(QFileInfo::exists(DataFilePath(settings)));
+    EXPECT_EQ(QFileInfo::exists(settings.dataDirectory), dataFolderExisted);
+    if (dataFolderExisted) {
+      EXPECT_EQ(QDir(settings.dataDirectory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"backup"});
+    }
+    EXPECT_EQ(ReadFileBytes(DataFileBackupPath(settings)), backup);
+    EXPECT_EQ(QDir(settings.backupDirectory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"lanhe.key"});
   }
-  ASSERT_TRUE(db.execute("UPDATE 销售小票号 SET 销售小票号=10008"));
-  backupDataFile(db, settings);
-  Database copy;
-  ASSERT_TRUE(copy.open(target, settings.databasePassword));
-  EXPECT_EQ(copy.query("SELECT 销售小票号 FROM 销售小票号").cell(0, 0), "10008");
-  EXPECT_TRUE(QDir(settings.backupDirectory).entryList({"*.part"}, QDir::Files).isEmpty());
 }
 
-TEST_F(Backup, AFailureLeavesThePreviousCopyAndStopsNothing) {
-  writeSettings({"backupDirectory=" + path("blocked")});
-  QFile blocker(path("blocked"));  // a file where the directory should be
-  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  blocker.close();
-  backupDataFile(db, settings);
-  EXPECT_TRUE(QFileInfo(path("blocked")).isFile());
-  EXPECT_EQ(db.query("SELECT count(*) FROM 登录数据").cell(0, 0), "1");
-}
-
-TEST_F(Backup, NeverReplacesTheDataFileItself) {
-  writeSettings({"backupDirectory=" + settings.dataDirectory});
-  ASSERT_TRUE(db.execute("UPDATE 销售小票号 SET 销售小票号=10009"));
-  const auto inode = [&] {
-    struct stat st {};
-    ::stat(QFile::encodeName(DataFilePath(settings)).constData(), &st);
-    return st.st_ino;
-  };
-  const auto before = inode();
-  backupDataFile(db, settings);
-  EXPECT_EQ(inode(), before);  // the file in use was not swapped for a copy
-  EXPECT_EQ(db.query("SELECT 销售小票号 FROM 销售小票号").cell(0, 0), "10009");
-  db.close();
-  Database reopened;
-  ASSERT_TRUE(reopened.open(DataFilePath(settings), settings.databasePassword));
-  EXPECT_EQ(reopened.query("SELECT 销售小票号 FROM 销售小票号").cell(0, 0), "10009");
+TEST_F(DataFilePlacement, TheShopsDataIsItsOwnersAlone) {
+  placeDataFile(settings);
+  const QString file = DataFilePath(settings);
+  EXPECT_EQ(FileMode(settings.dataDirectory), 0700);
+  EXPECT_EQ(FileMode(path("data")), 0700);  // created on the way, as XDG_DATA_HOME did not exist
+  EXPECT_EQ(FileMode(file), 0600);
+  {
+    Database db;
+    ASSERT_TRUE(db.open(file, settings.databasePassword));
+    ASSERT_TRUE(db.execute("UPDATE 销售小票号 SET 销售小票号=10002"));
+    EXPECT_EQ(FileMode(file + "-wal"), 0600);
+    EXPECT_EQ(FileMode(file + "-shm"), 0600);
+  }
+  // A data file left readable by everyone by an earlier version is closed to others at start;
+  // a folder that exists is the shop's choice and stays as it is.
+  ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+  ASSERT_TRUE(QFile::setPermissions(settings.dataDirectory, QFile::permissions(settings.dataDirectory) |
+                                                                QFile::ReadGroup | QFile::ExeGroup));
+  placeDataFile(settings);
+  EXPECT_EQ(FileMode(file), 0600);
+  EXPECT_EQ(FileMode(settings.dataDirectory), 0750);
+  Database db;
+  ASSERT_TRUE(db.open(file, settings.databasePassword));
+  EXPECT_EQ(db.query("SELECT 销售小票号 FROM 销售小票号").cell(0, 0), "10002");
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/http.h"
 #include "support/http_server.h"
@@ -150,6 +152,26 @@ TEST_F(HttpTest, GivesUpOnAServerThatNeverAnswersWithinTheTotalTimeout) {
   ASSERT_EQ(server.requests().size(), 1);
   EXPECT_EQ(server.requests().at(0).target, QByteArray("/notice"));
   EXPECT_LT(ms, 3500) << "the 1 s whole-request time-out was not applied";
+}
+
+TEST_F(HttpTest, GivesUpAtOnceWhenAskedToStop) {
+  server.setDefaultReply(TestHttpServer::Reply::silent());
+  HttpClient client;
+  client.totalTimeoutMs = 120000;  // far beyond the test: only the stop can end the wait
+  std::atomic_bool stop{false};
+  std::thread stopper([&] {
+    if (server.waitForRequests(1, 10000)) stop = true;
+  });
+
+  QElapsedTimer elapsed;
+  elapsed.start();
+  const QByteArray body = client.get(url("/notice"), &stop);
+  const qint64 ms = elapsed.elapsed();
+  stopper.join();
+
+  EXPECT_TRUE(stop);
+  EXPECT_TRUE(body.isEmpty());
+  EXPECT_LT(ms, 60000) << "the request ran to its bound";
 }
 
 TEST(TestHttpServer, StopsWhileAClientIsStillConnected) {

@@ -9,6 +9,7 @@
 #include "app/window_registry.h"
 #include "data/data_file.h"
 #include "data/password_hash.h"
+#include "runtime/background_task.h"
 #include "runtime/list_helpers.h"
 
 void AppTest::SetUp() {
@@ -64,6 +65,18 @@ void AppTest::logInAs(const QString& account) {
   主窗口* main = ctx->mainWindow;
   if (main && !main->isClosing()) main->showLoggedInStaff(ctx->loggedIn.name, ctx->loggedIn.account);
   return main && !main->isClosing() ? main : nullptr;
+}
+
+void AppTest::finishStartupBackup() {
+  ASSERT_TRUE(ctx->startupBackup);
+  ctx->startupBackup->wait();
+  QCoreApplication::sendPostedEvents();
+}
+
+void AppTest::finishWebRequests(主窗口* main) {
+  ASSERT_NE(main, nullptr);
+  if (BackgroundTask* requests = main->webRequests()) requests->wait();
+  QCoreApplication::sendPostedEvents();
 }
 
 QString AppTest::addStaff(const QString& account, const QString& name, const QString& password,

@@ -19,6 +19,10 @@ class AppTest : public DataFileTest {
   void logInAs(const QString& account);
   // Opens the main window as the login does after `logInAs`; nullptr when it did not stay open.
   主窗口* openMainWindow();
+  // Lets the start-up backup, and the main window's notice and counter requests, run to their end
+  // and hands their results to the windows, as the event loop would.
+  void finishStartupBackup();
+  static void finishWebRequests(主窗口* main);
   // Adds a staff account with the given permission columns switched on; returns its ID.
   QString addStaff(const QString& account, const QString& name, const QString& password,
                    const QStringList& permissions = {});

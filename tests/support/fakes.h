@@ -88,7 +88,7 @@ class FakePrinter : public Printer {
 
 class FakeHttp : public HttpClient {
  public:
-  QByteArray get(const QString& url) override {
+  QByteArray get(const QString& url, const std::atomic_bool*) override {
     requested << url;
     return replies.value(url);
   }
