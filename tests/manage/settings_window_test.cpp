@@ -89,6 +89,9 @@ TEST_F(SettingsWindow, PointsRateMustBeAWholeNumber) {
       {"1.5", "未知原因，更新失败请稍后再试", Error, "-5"},
       {"5 OR 1=1", "未知原因，更新失败请稍后再试", Error, "-5"},
       {"200", "会员消费积分设置信息更新成功", Plain, "200"},
+      // Blanks around the number are no part of it.
+      {" 120", "会员消费积分设置信息更新成功", Plain, "120"},
+      {"130 ", "会员消费积分设置信息更新成功", Plain, "130"},
   };
   综合设置窗口* w = open();
   ASSERT_NE(w, nullptr);

@@ -282,6 +282,7 @@ TEST_F(StockQueryWindow, QueryTextMatchesExactlyOrAsAPart) {
       {"商品名称", "精准查找", "可", {}},
       {"进货价", "精准查找", "12", texts({"6902", "ab'c"})},
       {"进货价", "精准查找", "12.0", texts({"6902", "ab'c"})},
+      {"进货价", "精准查找", " 12 ", texts({"6902", "ab'c"})},  // blanks around a number are dropped
       {"进货价", "精准查找", "-3", {}},
       {"销售价", "精准查找", "15", texts({"6902"})},
       {"商品编码", "模糊查找", "690", texts({"6901", "6902", "6903", "6904", "6905"})},
