@@ -20,7 +20,7 @@ TEST_F(SettingsWindow, ShowsTheSeedSettingsInItsThreeGroups) {
   综合设置窗口* w = open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->size(), QSize(386, 313));
-  EXPECT_EQ(w->windowTitle(), "");
+  EXPECT_EQ(w->windowTitle(), ProgramName);
   const std::pair<QGroupBox*, const char*> groups[] = {
       {w->ui.分组框EX1, "店铺名称设置"}, {w->ui.分组框EX4, "会员积分设置"}, {w->ui.分组框EX2, "软件设置"}};
   for (const auto& [group, title] : groups) EXPECT_EQ(group->title(), QString::fromUtf8(title));

@@ -16,7 +16,7 @@ TEST_F(GoodsWindow, OpensEmptyWithItsCaptionsItemsAndInputRules) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(windows->opened.last().modal, true);
   EXPECT_EQ(w->size(), QSize(417, 275));
-  EXPECT_EQ(w->windowTitle(), "");
+  EXPECT_EQ(w->windowTitle(), ProgramName);
   const std::pair<QWidget*, const char*> captions[] = {
       {w->ui.标签EX1, "商品编码："},     {w->ui.标签EX2, "商品名称："},     {w->ui.标签EX3, "进货价（RMB）："},
       {w->ui.标签EX4, "销售价（RMB）："}, {w->ui.标签EX5, "进货数量："},     {w->ui.标签EX6, "原有数量："},
