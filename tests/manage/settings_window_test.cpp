@@ -11,6 +11,10 @@ const MessageIcon Error = MessageIcon::Error;
 class SettingsWindow : public WindowTest {
  protected:
   综合设置窗口* open() { return openWindow<综合设置窗口>(QStringLiteral("综合设置窗口")); }
+  // The three switch boxes and the columns they stand for.
+  static QList<std::pair<QCheckBox*, const char*>> switches(综合设置窗口* w) {
+    return {{w->ui.选择框EX1, "开启消费积分"}, {w->ui.选择框EX2, "打印销售小票"}, {w->ui.选择框EX3, "开启商品折扣"}};
+  }
   QString setting(const QString& column) {
     return scalar(QStringLiteral("SELECT \"%1\" FROM 综合设置 WHERE 编号=1").arg(column));
   }
@@ -107,9 +111,7 @@ TEST_F(SettingsWindow, PointsRateMustBeAWholeNumber) {
 TEST_F(SettingsWindow, EachSwitchStoresWhatItsClickShows) {
   综合设置窗口* w = open();
   ASSERT_NE(w, nullptr);
-  const std::pair<QCheckBox*, const char*> switches[] = {
-      {w->ui.选择框EX1, "开启消费积分"}, {w->ui.选择框EX2, "打印销售小票"}, {w->ui.选择框EX3, "开启商品折扣"}};
-  for (const auto& [box, column] : switches) {
+  for (const auto& [box, column] : switches(w)) {
     // The button going down changes nothing yet; the click's release does.
     pressBox(box);
     EXPECT_EQ(setting(QString::fromUtf8(column)), "TRUE") << column;
@@ -132,9 +134,7 @@ TEST_F(SettingsWindow, EachSwitchStoresWhatItsClickShows) {
 TEST_F(SettingsWindow, WhateverTheHandDoesTheRowHoldsWhatTheBoxShows) {
   综合设置窗口* w = open();
   ASSERT_NE(w, nullptr);
-  const std::pair<QCheckBox*, const char*> switches[] = {
-      {w->ui.选择框EX1, "开启消费积分"}, {w->ui.选择框EX2, "打印销售小票"}, {w->ui.选择框EX3, "开启商品折扣"}};
-  for (const auto& [box, column] : switches) {
+  for (const auto& [box, column] : switches(w)) {
     for (const BoxGesture& gesture : boxGestures()) {
       const bool before = box->isChecked();
       // Every switch has room beside its caption, where a press does nothing.

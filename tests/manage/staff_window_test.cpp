@@ -33,6 +33,12 @@ const PermissionCase Permissions[] = {
 class StaffWindow : public WindowTest {
  protected:
   工号设置窗口* open() { return openWindow<工号设置窗口>(QStringLiteral("工号设置窗口")); }
+  // Opens the window and picks the account listed as `item`.
+  工号设置窗口* openAndPick(const QString& item) {
+    工号设置窗口* w = open();
+    if (w) pickItem(w->ui.组合框1, item);
+    return w;
+  }
   static QStringList itemTexts(QComboBox* combo) {
     QStringList out;
     for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
@@ -180,9 +186,8 @@ TEST_F(StaffWindow, QueryMemberBoxPressedTwiceStoresYesThenNo) {
 
 TEST_F(StaffWindow, WhateverTheHandDoesTheAccountHoldsWhatTheBoxShows) {
   const QString id = addStaff("1001", QString::fromUtf8("张三"), "secret6", {"查询库存"});
-  工号设置窗口* w = open();
+  工号设置窗口* w = openAndPick(QString::fromUtf8("1001  张三"));
   ASSERT_NE(w, nullptr);
-  pickItem(w->ui.组合框1, QString::fromUtf8("1001  张三"));
   int blankParts = 0;
   for (const PermissionCase& p : Permissions) {
     QCheckBox* box = w->ui.*p.box;
@@ -207,9 +212,8 @@ TEST_F(StaffWindow, WhateverTheHandDoesTheAccountHoldsWhatTheBoxShows) {
 
 TEST_F(StaffWindow, AFlagThatCannotBeWrittenShowsWhatTheAccountHolds) {
   const QString id = addStaff("1001", QString::fromUtf8("张三"), "secret6", {"查询库存"});
-  工号设置窗口* w = open();
+  工号设置窗口* w = openAndPick(QString::fromUtf8("1001  张三"));
   ASSERT_NE(w, nullptr);
-  pickItem(w->ui.组合框1, QString::fromUtf8("1001  张三"));
   const QString refuse = "CREATE TRIGGER refuse_staff BEFORE UPDATE ON 登录数据 BEGIN SELECT RAISE(ABORT, 'no'); END";
   ASSERT_TRUE(db.execute(refuse));
   clickBox(w->ui.选择框14);
