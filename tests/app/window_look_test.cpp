@@ -146,7 +146,7 @@ TEST_F(WindowLook, AHeaderButtonLosesItsHighlightWhenItsMenuCloses) {
       // Under X11 the open menu grabs the mouse and the button hears of no leave, so it stays
       // highlighted; the offscreen screen tells it of one, so the test puts that state back.
       button->setAttribute(Qt::WA_UnderMouse, true);
-      // The item that opens a window without a permission test.
+      // The last item: a query window, which the administrator may open.
       QAction* item = menu->actions().last();
       moveMouseTo(menu, menu->actionGeometry(item).center());
       way.close(*menu, item);
