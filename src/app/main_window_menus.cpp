@@ -61,6 +61,17 @@ void 主窗口::connectMenus() {
   connect(ui.超级按钮EX2, &QToolButton::clicked, this, [this] { popupMainMenu(销售管理); });
   connect(ui.超级按钮EX3, &QToolButton::clicked, this, [this] { popupMainMenu(会员管理); });
   connect(ui.超级按钮EX4, &QToolButton::clicked, this, [this] { popupSettingsMenu(); });
+
+  // An open menu holds the mouse, so its button never hears the mouse leave: unless the mouse
+  // is back on the button, its highlight goes as the menu closes.
+  const std::pair<QToolButton*, QMenu*> headerMenus[] = {
+      {ui.超级按钮EX1, &库存管理}, {ui.超级按钮EX2, &销售管理}, {ui.超级按钮EX3, &会员管理}, {ui.超级按钮EX4, &系统设置}};
+  for (const auto& [button, menu] : headerMenus)
+    connect(menu, &QMenu::aboutToHide, button, [button = button] {
+      if (button->rect().contains(button->mapFromGlobal(QCursor::pos()))) return;
+      button->setAttribute(Qt::WA_UnderMouse, false);
+      button->update();
+    });
 }
 
 void 主窗口::popupMainMenu(QMenu& menu) { menu.popup(QCursor::pos()); }

@@ -53,13 +53,15 @@ SqlValue SqlValue::refused() {
 }
 
 SqlValue SqlValue::number(const QString& typed) {
-  if (!IsPlainNumber(typed)) return refused();
-  if (!typed.contains(QLatin1Char('.'))) {
+  // Blanks around a bare number never reached the engine as part of it.
+  const QString n = typed.trimmed();
+  if (!IsPlainNumber(n)) return refused();
+  if (!n.contains(QLatin1Char('.'))) {
     bool ok = false;
-    const qint64 whole = typed.toLongLong(&ok);
+    const qint64 whole = n.toLongLong(&ok);
     if (ok) return integer(whole);
   }
-  return real(typed.toDouble());
+  return real(n.toDouble());
 }
 
 SqlValue SqlValue::likeLiteral(const QString& text) {

@@ -28,8 +28,9 @@ class SqlValue {
   // A bare date means midnight of that day.
   static SqlValue date(const QDate& value);
   static SqlValue dateTime(const QDateTime& value);
-  // A number as typed by the user. Only a plain decimal number ("12", "-5", "3.25") is bound;
-  // anything else makes the statement fail without running, as the engine refused it.
+  // A number as typed by the user. Only a plain decimal number ("12", "-5", "3.25", blanks around
+  // it dropped) is bound; anything else makes the statement fail without running, as the engine
+  // refused it.
   static SqlValue number(const QString& typed);
   // A value that makes its statement fail without running, for a computed value that is no number.
   static SqlValue refused();

@@ -1,7 +1,6 @@
 #include "manage/settings_window.h"
 
 #include <QCheckBox>
-#include <QMouseEvent>
 
 #include "runtime/app_context.h"
 #include "runtime/conversions.h"
@@ -24,18 +23,10 @@ const char* switchColumn(const Ui::综合设置窗口& ui, const QObject* box) {
   ui.setupUi(this);
   connect(ui.按钮EX1, &QPushButton::clicked, this, [this] { saveShopName(); });
   connect(ui.按钮EX3, &QPushButton::clicked, this, [this] { savePointsRate(); });
-  for (QCheckBox* box : {ui.选择框EX1, ui.选择框EX2, ui.选择框EX3}) box->installEventFilter(this);
-}
-
-bool 综合设置窗口::eventFilter(QObject* watched, QEvent* event) {
-  // The store happens as the button goes down, before the box toggles on release. A double
-  // click's second press toggles the box again, so it stores again.
-  if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    auto* box = qobject_cast<QCheckBox*>(watched);
-    if (box && box->isEnabled() && switchColumn(ui, box)) saveSettingSwitch(box);
-  }
-  return FormWindow::eventFilter(watched, event);
+  // Only a click that changed the box stores, and it stores what the box now shows: a press
+  // beside the square and caption, or one dragged off before release, changes nothing.
+  for (QCheckBox* box : {ui.选择框EX1, ui.选择框EX2, ui.选择框EX3})
+    connect(box, &QCheckBox::clicked, this, [this, box] { saveSettingSwitch(box); });
 }
 
 void 综合设置窗口::loadSettings() {
@@ -74,7 +65,14 @@ void 综合设置窗口::savePointsRate() {
 void 综合设置窗口::saveSettingSwitch(QCheckBox* box) {
   const char* column = switchColumn(ui, box);
   if (!column) return;
-  // A failure is not reported; reopening the window shows what is stored.
-  ctx.db.execute(QStringLiteral("UPDATE 综合设置 SET \"%1\"=? WHERE 编号=1").arg(QString::fromUtf8(column)),
-                 {SqlValue::yesNo(!box->isChecked())});
+  const QString name = QString::fromUtf8(column);
+  if (ctx.db.execute(QStringLiteral("UPDATE 综合设置 SET \"%1\"=? WHERE 编号=1").arg(name),
+                     {SqlValue::yesNo(box->isChecked())}) &&
+      ctx.db.changes() > 0)
+    return;
+  // Not stored (nothing is said): the box shows again what the row holds, unticked without a row,
+  // or what it showed before the click when even that cannot be read.
+  RecordSet rs = ctx.db.query(QStringLiteral("SELECT \"%1\" FROM 综合设置 WHERE 编号=1").arg(name));
+  rs.moveFirst();
+  box->setChecked(rs.ok() ? rs.text(name) == QLatin1String("TRUE") : !box->isChecked());
 }

@@ -14,12 +14,11 @@ class 综合设置窗口 : public FormWindow {
   void loadSettings();
   void saveShopName();
   void savePointsRate();
-  // Stores the opposite of what `box` shows, which is what the click about to finish will show.
+  // Stores the state `box` shows after the user's click.
   void saveSettingSwitch(QCheckBox* box);
 
   Ui::综合设置窗口 ui;
 
  protected:
   void onCreated() override { loadSettings(); }
-  bool eventFilter(QObject* watched, QEvent* event) override;
 };

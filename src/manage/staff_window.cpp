@@ -1,7 +1,6 @@
 #include "manage/staff_window.h"
 
 #include <QCheckBox>
-#include <QMouseEvent>
 
 #include "runtime/app_context.h"
 #include "runtime/conversions.h"
@@ -23,23 +22,15 @@ const QString SeedAccountItem = QStringLiteral("admin  系统管理员");
       {ui.选择框10, "查看会员"},     {ui.选择框11, "会员积分充值"},  {ui.选择框12, "查看会员积分充值"},
       {ui.选择框13, "积分兑换"},     {ui.选择框14, "是否管理员"},
   };
-  for (const PermissionBox& p : permissionBoxes_) p.box->installEventFilter(this);
+  // Only a click that changed a box writes, and it writes what the box now shows: a press beside
+  // the square and caption, or one dragged off before release, changes nothing.
+  for (const PermissionBox& p : permissionBoxes_)
+    connect(p.box, &QCheckBox::clicked, this, [this, box = p.box] { togglePermission(box); });
   // Only a pick from the list (or the keys that step through it) selects an account.
   connect(ui.组合框1, &QComboBox::activated, this, [this](int) { selectStaffAccount(); });
   connect(ui.按钮1, &QPushButton::clicked, this, [this] { openNewAccountWindow(); });
   connect(ui.按钮2, &QPushButton::clicked, this, [this] { deleteStaffAccount(); });
   connect(ui.按钮3, &QPushButton::clicked, this, [this] { openPasswordWindow(); });
-}
-
-bool 工号设置窗口::eventFilter(QObject* watched, QEvent* event) {
-  // The flag is written as the button goes down, before the box toggles on release. A double
-  // click's second press toggles the box again, so it writes again.
-  if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    auto* box = qobject_cast<QCheckBox*>(watched);
-    if (box && box->isEnabled()) togglePermission(box);
-  }
-  return FormWindow::eventFilter(watched, event);
 }
 
 QString 工号设置窗口::selectedId() const {
@@ -96,9 +87,16 @@ void 工号设置窗口::togglePermission(QCheckBox* box) {
     if (p.box == box) column = p.column;
   const QString id = selectedId();
   if (!column || id.isEmpty()) return;
-  // A failure is not reported; reopening the window and picking the account shows what is stored.
-  ctx.db.execute(QStringLiteral("UPDATE 登录数据 SET \"%1\"=? WHERE ID=?").arg(QString::fromUtf8(column)),
-                 {SqlValue::yesNo(!box->isChecked()), SqlValue::number(id)});
+  const QString name = QString::fromUtf8(column);
+  if (ctx.db.execute(QStringLiteral("UPDATE 登录数据 SET \"%1\"=? WHERE ID=?").arg(name),
+                     {SqlValue::yesNo(box->isChecked()), SqlValue::number(id)}) &&
+      ctx.db.changes() > 0)
+    return;
+  // Not written (nothing is said): the box shows again what the account holds, or what it showed
+  // before the click when the account cannot be read.
+  RecordSet rs =
+      ctx.db.query(QStringLiteral("SELECT \"%1\" FROM 登录数据 WHERE ID=?").arg(name), {SqlValue::number(id)});
+  box->setChecked(rs.moveFirst() ? rs.text(name) == QLatin1String("TRUE") : !box->isChecked());
 }
 
 void 工号设置窗口::deleteStaffAccount() {

@@ -17,7 +17,7 @@ class 工号设置窗口 : public FormWindow {
 
   void loadStaffAccounts();
   void selectStaffAccount();
-  // Stores the opposite of what `box` shows, which is what the click about to finish will show.
+  // Writes the state `box` shows after the user's click for the selected account.
   void togglePermission(QCheckBox* box);
   void deleteStaffAccount();
   void openNewAccountWindow();
@@ -27,7 +27,6 @@ class 工号设置窗口 : public FormWindow {
 
  protected:
   void onCreated() override { loadStaffAccounts(); }
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct PermissionBox {

@@ -1,5 +1,6 @@
 #include "members/new_member_window.h"
 
+#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
 #include "runtime/app_context.h"
@@ -14,6 +15,21 @@
   // The birthday box starts at the moment the window was made; nothing resets it later.
   ui.日期框1->setDateTime(ctx.clock().now());
   connect(ui.按钮EX1, &QPushButton::clicked, this, [this] { registerMember(); });
+  ui.日期框1->installEventFilter(this);
+}
+
+bool 新建会员窗口::eventFilter(QObject* watched, QEvent* event) {
+  // Tab leaves the birthday for the next box, as it leaves every other box, so a remark typed
+  // next lands in the remark box; the arrow keys step through year, month and day.
+  if (watched == ui.日期框1 && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+      focusNextPrevChild(key->key() == Qt::Key_Tab);
+      return true;
+    }
+  }
+  return FormWindow::eventFilter(watched, event);
 }
 
 void 新建会员窗口::registerMember() {

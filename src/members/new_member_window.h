@@ -11,4 +11,7 @@ class 新建会员窗口 : public FormWindow {
   void registerMember();
 
   Ui::新建会员窗口 ui;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };

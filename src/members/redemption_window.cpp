@@ -1,7 +1,5 @@
 #include "members/redemption_window.h"
 
-#include <QRegularExpression>
-
 #include "runtime/app_context.h"
 #include "app/hotkeys.h"
 #include "app/main_window.h"
@@ -13,17 +11,11 @@
 namespace {
 
 const QString DataErrorMessage = QStringLiteral("未知原因数据出错，请稍后再试，如有问题可联系管理员");
+const QString TooFewPointsMessage = QStringLiteral("对不起，该用户积分不够用于兑换，兑换失败");
 const QString PointsGoodsAttribute = QStringLiteral("积分");
 
 // 会员兑换.商品名称 holds 50 characters while goods names may be longer.
 constexpr int RecordedNameLength = 50;
-
-// Only whole units can be handed out: a zero, negative or fractional quantity would give stock
-// or points back, or could not be recorded.
-bool isWholeQuantity(const QString& typed) {
-  static const QRegularExpression whole(QStringLiteral("^[0-9]+$"));
-  return whole.match(typed).hasMatch() && TextToInt(typed) > 0;
-}
 
 }  // namespace
 
@@ -84,7 +76,9 @@ void 会员兑换窗口::confirmRedemption() {
     showError(QStringLiteral("兑换数量大于库存数量，兑换失败"));
     return;
   }
-  if (!isWholeQuantity(ui.编辑框3->text())) {
+  // Only whole units can be handed out: a zero, negative or fractional quantity would give stock
+  // or points back, or could not be recorded.
+  if (!IsWholeNumberAbove0(ui.编辑框3->text())) {
     showError(QStringLiteral("兑换数量必须是大于0的整数，兑换失败"));
     return;
   }
@@ -98,12 +92,16 @@ void 会员兑换窗口::redeemPoints() {
       static_cast<float>(RoundNumber(static_cast<double>(TextToFloat(ui.编辑框3->text())) * perUnit, 2));
   // The member's points as the main window shows them.
   if (!ctx.mainWindow || TextToFloat(ctx.mainWindow->ui.标签EX14->text()) < pointsNeeded) {
-    showError(QStringLiteral("对不起，该用户积分不够用于兑换，兑换失败"));
+    showError(TooFewPointsMessage);
     return;
   }
   switch (takePointsAndStock(pointsNeeded, now)) {
     case RedemptionOutcome::NotChanged:
       showError(DataErrorMessage);
+      return;
+    case RedemptionOutcome::TooFewPoints:
+      // Spent since the lookup: the stored points decide, as the main window's did above.
+      showError(TooFewPointsMessage);
       return;
     case RedemptionOutcome::NotRecorded:
       // Rolled back: the member keeps the points and the stock is whole, so the member stays set
@@ -136,9 +134,13 @@ void 会员兑换窗口::redeemPoints() {
   if (!ctx.db.execute(
           QStringLiteral("UPDATE 会员信息 SET 会员积分=single(会员积分-?) WHERE 会员卡号=? AND 会员积分>=?"),
           {SqlValue::single(pointsNeeded), SqlValue::text(card),
-           SqlValue::real(static_cast<double>(pointsNeeded) - 0.00005)}) ||
-      ctx.db.changes() == 0)
+           SqlValue::real(static_cast<double>(pointsNeeded) - 0.00005)}))
     return RedemptionOutcome::NotChanged;
+  if (ctx.db.changes() == 0) {
+    RecordSet member =
+        ctx.db.query(QStringLiteral("SELECT ID FROM 会员信息 WHERE 会员卡号=?"), {SqlValue::text(card)});
+    return member.moveFirst() ? RedemptionOutcome::TooFewPoints : RedemptionOutcome::NotChanged;
+  }
   if (!ctx.db.execute(QStringLiteral("UPDATE 库存管理 SET 库存数量=库存数量-? WHERE 商品编码=?"),
                       {SqlValue::number(quantity), SqlValue::text(lookedUpCode_)}) ||
       ctx.db.changes() == 0)

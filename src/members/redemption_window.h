@@ -23,7 +23,7 @@ class 会员兑换窗口 : public FormWindow {
   void onClosed() override;
 
  private:
-  enum class RedemptionOutcome { NotChanged, NotRecorded, Done };
+  enum class RedemptionOutcome { NotChanged, TooFewPoints, NotRecorded, Done };
   // The three changes in one transaction, finished (committed or rolled back) before it returns.
   RedemptionOutcome takePointsAndStock(float pointsNeeded, const QDateTime& now);
 

@@ -82,6 +82,17 @@ int TextToInt(const QString& text) {
   return static_cast<int>(v);
 }
 
+bool IsWholeNumberAbove0(const QString& typed) {
+  const QString n = typed.trimmed();
+  if (n.isEmpty()) return false;
+  bool above0 = false;
+  for (const QChar c : n) {
+    if (c < u'0' || c > u'9') return false;
+    above0 = above0 || c != u'0';
+  }
+  return above0;
+}
+
 float TextToFloat(const QString& text) {
   const std::string n = leadingNumber(text, false);
   if (n.empty()) return 0.0f;

@@ -10,6 +10,9 @@
 // Full-width digits count as ASCII; values beyond 32 bits saturate.
 int TextToInt(const QString& text);
 
+// A count of units as typed: a whole number above 0, blanks around it allowed (" 12 ").
+bool IsWholeNumberAbove0(const QString& typed);
+
 // Leading decimal number of a text as a 4-byte float; no number gives 0.
 float TextToFloat(const QString& text);
 

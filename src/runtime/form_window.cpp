@@ -18,8 +18,12 @@ FormWindow::FormWindow(AppContext& c, QWidget* parent)
 }
 
 void FormWindow::runCreated() {
-  // Fixed layouts: the size the window's template gave it.
+  // Fixed layouts: the size the window's template gave it. Placed before the created handler
+  // runs, so that a box it shows stands where the window will.
   setFixedSize(size());
+  centreOnScreen();
+  // Otherwise the title bar would show the executable's name.
+  if (windowTitle().isEmpty()) setWindowTitle(ProgramName);
   onCreated();
 }
 
@@ -30,16 +34,23 @@ void FormWindow::centreOnScreen() {
   move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
+QWidget* FormWindow::messageParent() {
+  // A window not yet shown has no place on screen, and a box over it would stand in a corner.
+  if (!isVisible() && ctx.mainWidget && ctx.mainWidget->isVisible()) return ctx.mainWidget;
+  return this;
+}
+
 void FormWindow::showError(const QString& text) {
-  ctx.messages().show(this, text, MessageIcon::Error, MessageButtons::Ok, DefaultMessageTitle);
+  ctx.messages().show(messageParent(), text, MessageIcon::Error, MessageButtons::Ok, DefaultMessageTitle);
 }
 
 void FormWindow::showInfo(const QString& text) {
-  ctx.messages().show(this, text, MessageIcon::None, MessageButtons::Ok, DefaultMessageTitle);
+  ctx.messages().show(messageParent(), text, MessageIcon::None, MessageButtons::Ok, DefaultMessageTitle);
 }
 
 bool FormWindow::askYesNo(const QString& text, const QString& title) {
-  return ctx.messages().show(this, text, MessageIcon::Question, MessageButtons::YesNo, title) == AnswerYes;
+  return ctx.messages().show(messageParent(), text, MessageIcon::Question, MessageButtons::YesNo, title) ==
+         AnswerYes;
 }
 
 bool FormWindow::deleteSelectedRow(QTreeWidget* list, const QString& table, const QString& question) {

@@ -15,6 +15,9 @@
 class AppContext;
 class QTreeWidget;
 
+// The title of every window whose template gives none.
+inline const QString ProgramName = QStringLiteral("岚禾舟进销存软件");
+
 class FormWindow : public QWidget {
  public:
   FormWindow(AppContext& ctx, QWidget* parent);
@@ -44,6 +47,10 @@ class FormWindow : public QWidget {
  protected:
   virtual void onCreated() {}
   virtual void onClosed() {}
+
+  // The window a message box stands over: this one once it is on screen, the main window while
+  // this one's created handler runs.
+  QWidget* messageParent();
 
   // A refusal or failure: error icon, OK.
   void showError(const QString& text);

@@ -9,8 +9,12 @@
 
 void ApplySkin(QApplication& app) {
   Q_INIT_RESOURCE(resources);
+  // Chinese whatever the machine's language: month and day names in calendars and date boxes,
+  // and the buttons of standard dialogs.
+  const QLocale chinese(QLocale::Chinese, QLocale::China);
+  QLocale::setDefault(chinese);
   auto* translator = new QTranslator(&app);
-  if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+  if (translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(translator);
   QFont font(QStringLiteral("Noto Sans CJK SC"));

@@ -1,5 +1,6 @@
 #pragma once
 class QApplication;
 
-// The program's look, its Chinese font and the Chinese texts of standard dialogs (是/否, 确定).
+// The program's look, its Chinese font, and Chinese calendars, date boxes and standard dialogs
+// (是/否, 确定) whatever the system's language.
 void ApplySkin(QApplication& app);

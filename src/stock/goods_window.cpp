@@ -14,12 +14,20 @@
 namespace {
 
 const QString VirtualYes = QStringLiteral("是");
+const QString EmptyFieldsMessage = QStringLiteral("新增信息不能为空");
 const int VirtualNoItem = 1;
 const int NormalItem = 0;
 const int PointsItem = 2;
 
 bool isEnter(const QKeyEvent* key) {
   return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & ~Qt::KeypadModifier);
+}
+
+// A price or quantity as the columns take it: a whole number, blanks around it allowed. The
+// boxes let "-" be typed anywhere, so "5-3" or a lone "-" can stand in them.
+bool isWholeNumber(const QString& typed) {
+  static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+  return whole.match(typed.trimmed()).hasMatch();
 }
 
 }  // namespace
@@ -153,13 +161,24 @@ void 新增修改商品窗口::defaultPurchaseQuantity() {
   if (ui.编辑框5->text().isEmpty()) ui.编辑框5->setText(QStringLiteral("0"));
 }
 
+int 新增修改商品窗口::selectedIndex(const QComboBox* combo) { return combo->findText(combo->currentText()); }
+
 QString 新增修改商品窗口::selectedText(const QComboBox* combo) {
-  const int index = combo->currentIndex();
+  const int index = selectedIndex(combo);
   return index < 0 ? QString() : combo->itemText(index);
 }
 
 void 新增修改商品窗口::saveGoods() {
   ++saveRuns_;
+  // Refused before anything is checked or stored, with all that was typed left in place.
+  const std::pair<QLineEdit*, const char*> numbers[] = {
+      {ui.编辑框3, "进货价必须是整数"}, {ui.编辑框4, "销售价必须是整数"}, {ui.编辑框5, "进货数量必须是整数"}};
+  for (const auto& [box, refusal] : numbers) {
+    if (!box->text().isEmpty() && !isWholeNumber(box->text())) {
+      showError(QString::fromUtf8(refusal));
+      return;
+    }
+  }
   const int purchasePrice = TextToInt(ui.编辑框3->text());
   if (purchasePrice > TextToInt(ui.编辑框4->text())) {
     showError(QStringLiteral("进货价不能大于销售价"));
@@ -173,11 +192,19 @@ void 新增修改商品窗口::saveGoods() {
     showError(QStringLiteral("进货数量不能为空"));
     return;
   }
-  if (purchasePrice != 0 && ui.组合框2->currentIndex() == PointsItem) {
+  if (purchasePrice != 0 && selectedIndex(ui.组合框2) == PointsItem) {
     showError(QStringLiteral("设置商品为积分商品，进货价只能等于0，不能0"));
     return;
   }
-  if (ctx.editingGoodsId != 0)
+  // The goods changed is the one whose code the form shows: after a save has emptied the form,
+  // the goods last looked up is no longer on screen.
+  const bool updating = ctx.editingGoodsId != 0;
+  if (ui.编辑框1->text().isEmpty() ||
+      (updating && (ui.编辑框3->text().isEmpty() || ui.编辑框4->text().isEmpty()))) {
+    showError(EmptyFieldsMessage);
+    return;
+  }
+  if (updating)
     updateGoods(ui.编辑框3->text(), ui.编辑框4->text(), ui.编辑框5->text());
   else
     insertGoods(ui.编辑框1->text(), ui.编辑框2->text(), ui.编辑框3->text(), ui.编辑框4->text(), ui.编辑框5->text());
@@ -187,10 +214,9 @@ void 新增修改商品窗口::insertGoods(const QString& code, const QString& n
                                    const QString& salePrice, const QString& quantity) {
   const QDateTime saved = ctx.clock().now();
   if (code.isEmpty() || name.isEmpty() || purchasePrice.isEmpty() || salePrice.isEmpty() || quantity.isEmpty()) {
-    showError(QStringLiteral("新增信息不能为空"));
+    showError(EmptyFieldsMessage);
     return;
   }
-  // Prices and quantity go in as typed: a text that is no plain number makes the insert fail.
   const bool stored = ctx.db.execute(
       QStringLiteral("INSERT INTO 库存管理(商品编码,商品名称,进货价,销售价,库存数量,是否虚拟编码,商品属性,最新更新时间) "
                      "VALUES (?,?,?,?,?,?,?,?)"),

@@ -30,7 +30,9 @@ class 新增修改商品窗口 : public FormWindow {
 
  private:
   void onGoodsWindowCreated();
-  // The selected item's text; "" with nothing selected, whatever the edit field shows.
+  // The item the box shows: a text typed into its field counts only as the item of exactly that
+  // text, and as no item (-1, "") otherwise.
+  static int selectedIndex(const QComboBox* combo);
   static QString selectedText(const QComboBox* combo);
   // Boxes 1 to 6 emptied and 组合框1 back to "否", after every stored or failed save.
   void clearAfterSave();

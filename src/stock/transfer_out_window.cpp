@@ -62,6 +62,12 @@ void 调拨出库窗口::transferOut() {
     showError(QStringLiteral("出库数量不能大于库存数量"));
     return;
   }
+  // Stock only goes out here: a zero, negative or fractional quantity would move nothing or
+  // bring goods in.
+  if (!IsWholeNumberAbove0(quantity)) {
+    showError(QStringLiteral("出库数量必须是大于0的整数"));
+    return;
+  }
   if (!askYesNo(QStringLiteral("是否进行出库操作？"), QStringLiteral("警告"))) return;
 
   switch (lowerStockAndRecord(quantity)) {

@@ -36,13 +36,15 @@ TEST_F(DatabaseAccess, LikeLiteralFindsTypedTextWhereverItStands) {
 }
 
 TEST_F(DatabaseAccess, ANumberThatIsNotPlainFailsTheStatementCleanly) {
-  for (const char* bad : {"abc", "", " 5", "5 ", "1e3", "5;DELETE FROM 综合设置", "0x10", "--1", "１２"}) {
+  for (const char* bad : {"abc", "", " ", "5 5", "1e3", "5;DELETE FROM 综合设置", "0x10", "--1", "１２"}) {
     EXPECT_FALSE(SqlValue::number(QString::fromUtf8(bad)).isValid()) << bad;
     EXPECT_FALSE(db.execute("UPDATE 综合设置 SET 会员积分设置=? WHERE 编号=1", {SqlValue::number(QString::fromUtf8(bad))}))
         << bad;
   }
   EXPECT_EQ(scalar("SELECT 会员积分设置 FROM 综合设置"), "110");
-  for (const auto& [typed, stored] : {std::pair{"0", "0"}, {"-5", "-5"}, {"+7", "7"}, {"200", "200"}}) {
+  // Blanks around a number are no part of it.
+  for (const auto& [typed, stored] :
+       {std::pair{"0", "0"}, {"-5", "-5"}, {"+7", "7"}, {"200", "200"}, {" 120", "120"}, {"12 ", "12"}, {"\t8\n", "8"}}) {
     ASSERT_TRUE(db.execute("UPDATE 综合设置 SET 会员积分设置=? WHERE 编号=1", {SqlValue::number(typed)})) << typed;
     EXPECT_EQ(scalar("SELECT 会员积分设置 FROM 综合设置"), stored);
   }

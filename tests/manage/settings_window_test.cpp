@@ -11,6 +11,10 @@ const MessageIcon Error = MessageIcon::Error;
 class SettingsWindow : public WindowTest {
  protected:
   综合设置窗口* open() { return openWindow<综合设置窗口>(QStringLiteral("综合设置窗口")); }
+  // The three switch boxes and the columns they stand for.
+  static QList<std::pair<QCheckBox*, const char*>> switches(综合设置窗口* w) {
+    return {{w->ui.选择框EX1, "开启消费积分"}, {w->ui.选择框EX2, "打印销售小票"}, {w->ui.选择框EX3, "开启商品折扣"}};
+  }
   QString setting(const QString& column) {
     return scalar(QStringLiteral("SELECT \"%1\" FROM 综合设置 WHERE 编号=1").arg(column));
   }
@@ -20,7 +24,7 @@ TEST_F(SettingsWindow, ShowsTheSeedSettingsInItsThreeGroups) {
   综合设置窗口* w = open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->size(), QSize(386, 313));
-  EXPECT_EQ(w->windowTitle(), "");
+  EXPECT_EQ(w->windowTitle(), ProgramName);
   const std::pair<QGroupBox*, const char*> groups[] = {
       {w->ui.分组框EX1, "店铺名称设置"}, {w->ui.分组框EX4, "会员积分设置"}, {w->ui.分组框EX2, "软件设置"}};
   for (const auto& [group, title] : groups) EXPECT_EQ(group->title(), QString::fromUtf8(title));
@@ -89,6 +93,9 @@ TEST_F(SettingsWindow, PointsRateMustBeAWholeNumber) {
       {"1.5", "未知原因，更新失败请稍后再试", Error, "-5"},
       {"5 OR 1=1", "未知原因，更新失败请稍后再试", Error, "-5"},
       {"200", "会员消费积分设置信息更新成功", Plain, "200"},
+      // Blanks around the number are no part of it.
+      {" 120", "会员消费积分设置信息更新成功", Plain, "120"},
+      {"130 ", "会员消费积分设置信息更新成功", Plain, "130"},
   };
   综合设置窗口* w = open();
   ASSERT_NE(w, nullptr);
@@ -104,12 +111,10 @@ TEST_F(SettingsWindow, PointsRateMustBeAWholeNumber) {
 TEST_F(SettingsWindow, EachSwitchStoresWhatItsClickShows) {
   综合设置窗口* w = open();
   ASSERT_NE(w, nullptr);
-  const std::pair<QCheckBox*, const char*> switches[] = {
-      {w->ui.选择框EX1, "开启消费积分"}, {w->ui.选择框EX2, "打印销售小票"}, {w->ui.选择框EX3, "开启商品折扣"}};
-  for (const auto& [box, column] : switches) {
-    // Stored as the button goes down, while the box still shows its tick.
+  for (const auto& [box, column] : switches(w)) {
+    // The button going down changes nothing yet; the click's release does.
     pressBox(box);
-    EXPECT_EQ(setting(QString::fromUtf8(column)), "FALSE") << column;
+    EXPECT_EQ(setting(QString::fromUtf8(column)), "TRUE") << column;
     EXPECT_TRUE(box->isChecked()) << column;
     releaseBox(box);
     EXPECT_FALSE(box->isChecked()) << column;
@@ -123,6 +128,54 @@ TEST_F(SettingsWindow, EachSwitchStoresWhatItsClickShows) {
   EXPECT_EQ(setting("开启消费积分"), "TRUE");
   EXPECT_EQ(setting("打印销售小票"), "FALSE");
   EXPECT_EQ(setting("开启商品折扣"), "TRUE");
+  EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+TEST_F(SettingsWindow, WhateverTheHandDoesTheRowHoldsWhatTheBoxShows) {
+  综合设置窗口* w = open();
+  ASSERT_NE(w, nullptr);
+  for (const auto& [box, column] : switches(w)) {
+    for (const BoxGesture& gesture : boxGestures()) {
+      const bool before = box->isChecked();
+      // Every switch has room beside its caption, where a press does nothing.
+      ASSERT_TRUE(gesture.act(box)) << column << ": " << gesture.name;
+      EXPECT_EQ(box->isChecked(), gesture.changesTheBox ? !before : before) << column << ": " << gesture.name;
+      EXPECT_EQ(setting(QString::fromUtf8(column)), box->isChecked() ? "TRUE" : "FALSE")
+          << column << ": " << gesture.name;
+    }
+  }
+  EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+TEST_F(SettingsWindow, ASwitchThatCannotBeStoredShowsWhatTheRowHolds) {
+  综合设置窗口* w = open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(db.execute("CREATE TRIGGER refuse_settings BEFORE UPDATE ON 综合设置 BEGIN SELECT RAISE(ABORT, 'no'); END"));
+  clickBox(w->ui.选择框EX2);
+  EXPECT_TRUE(w->ui.选择框EX2->isChecked());
+  EXPECT_EQ(setting("打印销售小票"), "TRUE");
+
+  // Changed elsewhere since the window opened: the box follows the row, not its own last state.
+  ASSERT_TRUE(db.execute("DROP TRIGGER refuse_settings"));
+  ASSERT_TRUE(db.execute("UPDATE 综合设置 SET 开启商品折扣=0 WHERE 编号=1"));
+  ASSERT_TRUE(db.execute("CREATE TRIGGER refuse_settings BEFORE UPDATE ON 综合设置 BEGIN SELECT RAISE(ABORT, 'no'); END"));
+  ASSERT_TRUE(w->ui.选择框EX3->isChecked());
+  clickBox(w->ui.选择框EX3);
+  clickBox(w->ui.选择框EX3);
+  EXPECT_FALSE(w->ui.选择框EX3->isChecked());
+  EXPECT_EQ(setting("开启商品折扣"), "FALSE");
+
+  // Without a row nothing can be stored, and the box stays unticked as the window showed it.
+  ASSERT_TRUE(db.execute("DELETE FROM 综合设置"));
+  for (int click = 0; click < 2; ++click) {
+    clickBox(w->ui.选择框EX1);
+    EXPECT_FALSE(w->ui.选择框EX1->isChecked()) << click;
+  }
+
+  // With the data file gone the box goes back to what it showed before the click.
+  ctx->db.close();
+  clickBox(w->ui.选择框EX1);
+  EXPECT_FALSE(w->ui.选择框EX1->isChecked());
   EXPECT_TRUE(messages->shown.isEmpty());
 }
 

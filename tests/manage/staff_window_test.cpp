@@ -33,6 +33,12 @@ const PermissionCase Permissions[] = {
 class StaffWindow : public WindowTest {
  protected:
   工号设置窗口* open() { return openWindow<工号设置窗口>(QStringLiteral("工号设置窗口")); }
+  // Opens the window and picks the account listed as `item`.
+  工号设置窗口* openAndPick(const QString& item) {
+    工号设置窗口* w = open();
+    if (w) pickItem(w->ui.组合框1, item);
+    return w;
+  }
   static QStringList itemTexts(QComboBox* combo) {
     QStringList out;
     for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
@@ -167,13 +173,69 @@ TEST_F(StaffWindow, QueryMemberBoxPressedTwiceStoresYesThenNo) {
   pickItem(w->ui.组合框1, QString::fromUtf8("1001  张三"));
   ASSERT_EQ(w->ui.选择框10->text(), QString::fromUtf8("查询会员"));
   pressBox(w->ui.选择框10);
-  EXPECT_EQ(staffColumn(id, "查看会员"), "TRUE");
+  EXPECT_EQ(staffColumn(id, "查看会员"), "FALSE");
   EXPECT_FALSE(w->ui.选择框10->isChecked());
   releaseBox(w->ui.选择框10);
   EXPECT_TRUE(w->ui.选择框10->isChecked());
+  EXPECT_EQ(staffColumn(id, "查看会员"), "TRUE");
   clickBox(w->ui.选择框10);
   EXPECT_EQ(staffColumn(id, "查看会员"), "FALSE");
   EXPECT_FALSE(w->ui.选择框10->isChecked());
+  EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+TEST_F(StaffWindow, WhateverTheHandDoesTheAccountHoldsWhatTheBoxShows) {
+  const QString id = addStaff("1001", QString::fromUtf8("张三"), "secret6", {"查询库存"});
+  工号设置窗口* w = openAndPick(QString::fromUtf8("1001  张三"));
+  ASSERT_NE(w, nullptr);
+  int blankParts = 0;
+  for (const PermissionCase& p : Permissions) {
+    QCheckBox* box = w->ui.*p.box;
+    for (const BoxGesture& gesture : boxGestures()) {
+      const bool before = box->isChecked();
+      if (!gesture.act(box)) continue;
+      EXPECT_EQ(box->isChecked(), gesture.changesTheBox ? !before : before) << p.caption << ": " << gesture.name;
+      EXPECT_EQ(staffColumn(id, QString::fromUtf8(p.column)), box->isChecked() ? "TRUE" : "FALSE")
+          << p.caption << ": " << gesture.name;
+    }
+    if (blankPoint(box)) ++blankParts;
+  }
+  // The press that made a new account an administrator: beside the caption of 是否管理员.
+  ASSERT_TRUE(blankPoint(w->ui.选择框14).has_value());
+  EXPECT_GE(blankParts, 10);
+  EXPECT_EQ(staffColumn(id, "是否管理员"), "FALSE");
+  EXPECT_FALSE(w->ui.选择框14->isChecked());
+  // The administrator's own rights were never touched.
+  for (const PermissionCase& p : Permissions) EXPECT_EQ(staffColumn("1", QString::fromUtf8(p.column)), "TRUE");
+  EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+TEST_F(StaffWindow, AFlagThatCannotBeWrittenShowsWhatTheAccountHolds) {
+  const QString id = addStaff("1001", QString::fromUtf8("张三"), "secret6", {"查询库存"});
+  工号设置窗口* w = openAndPick(QString::fromUtf8("1001  张三"));
+  ASSERT_NE(w, nullptr);
+  const QString refuse = "CREATE TRIGGER refuse_staff BEFORE UPDATE ON 登录数据 BEGIN SELECT RAISE(ABORT, 'no'); END";
+  ASSERT_TRUE(db.execute(refuse));
+  clickBox(w->ui.选择框14);
+  EXPECT_FALSE(w->ui.选择框14->isChecked());
+  EXPECT_EQ(staffColumn(id, "是否管理员"), "FALSE");
+
+  // Changed elsewhere since the pick: the box follows the account.
+  ASSERT_TRUE(db.execute("DROP TRIGGER refuse_staff"));
+  ASSERT_TRUE(db.execute("UPDATE 登录数据 SET 查询库存=0 WHERE ID=?", {SqlValue::number(id)}));
+  ASSERT_TRUE(db.execute(refuse));
+  ASSERT_TRUE(w->ui.选择框2->isChecked());
+  clickBox(w->ui.选择框2);
+  clickBox(w->ui.选择框2);
+  EXPECT_FALSE(w->ui.选择框2->isChecked());
+  EXPECT_EQ(staffColumn(id, "查询库存"), "FALSE");
+
+  // The account deleted meanwhile: nothing is written and the box shows what it showed.
+  ASSERT_TRUE(db.execute("DROP TRIGGER refuse_staff"));
+  ASSERT_TRUE(db.execute("DELETE FROM 登录数据 WHERE ID=?", {SqlValue::number(id)}));
+  clickBox(w->ui.选择框9);
+  EXPECT_FALSE(w->ui.选择框9->isChecked());
+  EXPECT_EQ(scalar("SELECT count(*) FROM 登录数据"), "1");
   EXPECT_TRUE(messages->shown.isEmpty());
 }
 

@@ -60,7 +60,7 @@ TEST_F(MemberInfoWindow, OpensEmptyDropsTheSaleMemberAndHoldsF8Back) {
   会员信息窗口* w = open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->size(), QSize(430, 183));
-  EXPECT_EQ(w->windowTitle(), "");
+  EXPECT_EQ(w->windowTitle(), ProgramName);
   const std::pair<QWidget*, const char*> captions[] = {
       {w->ui.标签EX1, "会员卡号："}, {w->ui.标签EX8, "会员姓名："}, {w->ui.标签EX3, "会员积分："},
       {w->ui.标签EX2, ""},           {w->ui.标签EX4, ""},           {w->ui.按钮EX1, "确认"},

@@ -93,7 +93,7 @@ TEST_F(MemberQueryWindow, OpensWithEmptyListAndTotals) {
   查询会员窗口* w = open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->size(), QSize(1127, 585));
-  EXPECT_EQ(w->windowTitle(), "");
+  EXPECT_EQ(w->windowTitle(), ProgramName);
   const std::pair<QWidget*, const char*> captions[] = {
       {w->ui.透明标签1, "会员卡号："}, {w->ui.按钮1, "查询"},   {w->ui.透明标签2, "会员总数量："},
       {w->ui.透明标签3, ""},           {w->ui.透明标签4, "会员总积分："}, {w->ui.透明标签5, ""},

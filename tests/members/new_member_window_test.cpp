@@ -1,4 +1,5 @@
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 
 #include "members/new_member_window.h"
 #include "support/window_fixture.h"
@@ -48,7 +49,7 @@ TEST_F(NewMemberWindow, OpensWithEmptyBoxesAndTheBirthdayAtTheMomentOfOpening) {
   新建会员窗口* w = open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->size(), QSize(379, 256));
-  EXPECT_EQ(w->windowTitle(), "");
+  EXPECT_EQ(w->windowTitle(), ProgramName);
   const std::pair<QWidget*, const char*> captions[] = {
       {w->ui.标签EX1, "会员卡号："}, {w->ui.标签EX2, "会员姓名："}, {w->ui.标签EX3, "会员生日："},
       {w->ui.标签EX4, "备注："},     {w->ui.标签EX5, "注：会员卡号建议使用手机号码统一管理"},
@@ -80,6 +81,41 @@ TEST_F(NewMemberWindow, RegistrationStoresTheBirthdayAtMidnightAndNoPoints) {
   // Card and name are emptied; remark and birthday stay for the next member.
   EXPECT_EQ(boxes(w), QStringList({"", "", "老顾客 50%_off"}));
   EXPECT_EQ(w->ui.日期框1->dateTime(), QDateTime(QDate(1990, 5, 7), QTime(9, 7, 12)));
+}
+
+TEST_F(NewMemberWindow, TabWalksTheBoxesAndLeavesTheBirthdayForTheRemark) {
+  clock->time = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 12));
+  新建会员窗口* w = open();
+  ASSERT_NE(w, nullptr);
+  // Typed as a clerk types: into whichever box has the focus, Tab between the boxes.
+  auto type = [w](const QString& text) {
+    for (const QChar ch : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(w->focusWidget(), &press);
+    }
+  };
+  w->ui.编辑框1->setFocus();
+  type("13800000001");
+  pressKey(w->focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(w->focusWidget(), w->ui.编辑框2);
+  type(QString::fromUtf8("张三"));
+  pressKey(w->focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(w->focusWidget(), w->ui.日期框1);
+  // The arrow keys still step through the date's fields.
+  pressKey(w->focusWidget(), Qt::Key_Up);
+  pressKey(w->focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(w->focusWidget(), w->ui.编辑框3);
+  type(QString::fromUtf8("老客户"));
+  EXPECT_EQ(boxes(w), QStringList({"13800000001", QString::fromUtf8("张三"), QString::fromUtf8("老客户")}));
+  // Back again with Shift+Tab, through the birthday to the name.
+  pressKey(w->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(w->focusWidget(), w->ui.日期框1);
+  pressKey(w->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(w->focusWidget(), w->ui.编辑框2);
+
+  w->ui.按钮EX1->click();
+  expectMessages({{QString::fromUtf8(Added), MessageIcon::None}});
+  EXPECT_EQ(storedMembers(), QStringList({"13800000001|张三|0.0000|2025-03-05 00:00:00|老客户"}));
 }
 
 TEST_F(NewMemberWindow, CardAndNameAreBothNeeded) {

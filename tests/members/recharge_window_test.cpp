@@ -1,6 +1,7 @@
 #include <QLabel>
 
 #include "members/recharge_window.h"
+#include "runtime/elided_label.h"
 #include "support/window_fixture.h"
 
 namespace {
@@ -93,6 +94,35 @@ TEST_F(RechargeWindow, LookupShowsTheMemberAndLocksTheCard) {
   EXPECT_EQ(fields(w), (QStringList{"13800000001", QString::fromUtf8("张三"), "120.0000", ""}));
   EXPECT_FALSE(w->ui.编辑框1->isEnabled());
   savePicture(w, "recharge_window_member");
+}
+
+TEST_F(RechargeWindow, ALongNameStaysWithinItsLabelAndIsRecordedWhole) {
+  const char* const longName = "欧阳诸葛司马上官长孙慕容端木";
+  addMember("13700000003", longName, 5);
+  // What the points caption looks like beside a short name.
+  会员积分充值窗口* w = open();
+  ASSERT_NE(w, nullptr);
+  lookUp(w, "13800000001");
+  const QRect caption = w->ui.标签EX5->geometry();
+  const QImage beside = w->grab(caption).toImage();
+  w->close();
+
+  w = open();
+  ASSERT_NE(w, nullptr);
+  lookUp(w, "13700000003");
+  EXPECT_EQ(w->ui.标签EX4->text(), QString::fromUtf8(longName));
+  // The name is cut within its own label, which ends before the points caption begins.
+  EXPECT_LE(w->ui.标签EX4->geometry().right(), caption.left());
+  auto* name = dynamic_cast<ElidedLabel*>(w->ui.标签EX4);
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(name->shownText().endsWith(QChar(0x2026))) << name->shownText().toStdString();
+  EXPECT_LE(name->fontMetrics().horizontalAdvance(name->shownText()), name->contentsRect().width());
+  EXPECT_EQ(w->grab(caption).toImage(), beside);
+  savePicture(w, "recharge_window_long_name");
+
+  recharge(w, "10");
+  EXPECT_EQ(records(), QStringList{QString::fromUtf8("13700000003|%1|10.0000|系统管理员|2024-05-06 14:30:05")
+                                       .arg(QString::fromUtf8(longName))});
 }
 
 TEST_F(RechargeWindow, RechargeAddsTheAmountRecordsItAndCloses) {

@@ -277,6 +277,8 @@ TEST_F(RedemptionWindow, QuantityIsCheckedAgainstTheStock) {
       {"2.5", {{NotWhole, MessageIcon::Error}}, "10"},
       {"abc", {{NotWhole, MessageIcon::Error}}, "10"},
       {"5-3", {{NotWhole, MessageIcon::Error}}, "10"},
+      // Blanks around the number are no part of it.
+      {" 3 ", {Asked, {Done, MessageIcon::None}}, "7"},
   };
   for (const QuantityCase& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -301,7 +303,7 @@ TEST_F(RedemptionWindow, QuantityIsCheckedAgainstTheStock) {
   // Only the accepted quantities were recorded, each with the points of one unit.
   QStringList quantities;
   for (const QString& r : records()) quantities << r.section('|', 2, 3);
-  EXPECT_EQ(quantities, (QStringList{"50|1", "50|2", "50|10"}));
+  EXPECT_EQ(quantities, (QStringList{"50|1", "50|2", "50|10", "50|3"}));
 }
 
 TEST_F(RedemptionWindow, NoLookupMeansNoStockToRedeem) {
@@ -362,7 +364,8 @@ TEST_F(RedemptionWindow, FailurePartWayChangesNothing) {
       {"goods gone", "UPDATE 库存管理 SET 商品编码='J009' WHERE 商品编码='J001'", {DataError, MessageIcon::Error}},
       {"member gone", "UPDATE 会员信息 SET 会员卡号='13800000009'", {DataError, MessageIcon::Error}},
       // The stored points no longer cover what the main window shows.
-      {"points spent", "UPDATE 会员信息 SET 会员积分=100", {DataError, MessageIcon::Error}},
+      {"points spent", "UPDATE 会员信息 SET 会员积分=100", {TooFewPoints, MessageIcon::Error}},
+      {"points spent to a hair", "UPDATE 会员信息 SET 会员积分=149.9998", {TooFewPoints, MessageIcon::Error}},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.label);

@@ -48,7 +48,7 @@ TEST_F(PaymentWindow, OpensWithThePayableAndHoldsF4WhileOpen) {
   购物车付款窗口* w = open();
   ASSERT_TRUE(isOpen(w));
   EXPECT_EQ(w->size(), QSize(435, 315));
-  EXPECT_EQ(w->windowTitle(), "");
+  EXPECT_EQ(w->windowTitle(), ProgramName);
   const std::pair<QWidget*, const char*> captions[] = {
       {w->ui.标签EX1, "应收："}, {w->ui.标签EX3, "实收："},  {w->ui.标签EX5, "找零："},
       {w->ui.标签EX8, "剩余："}, {w->ui.标签EX9, "收款金额："}, {w->ui.标签EX10, "支付方式："},

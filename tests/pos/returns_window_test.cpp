@@ -128,7 +128,7 @@ TEST_F(ReturnsWindow, OpensEmptyWithItsControls) {
   零售退换货窗口* w = open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->size(), QSize(964, 713));
-  EXPECT_EQ(w->windowTitle(), "");
+  EXPECT_EQ(w->windowTitle(), ProgramName);
   const std::pair<QWidget*, const char*> captions[] = {
       {w->ui.透明标签2, "查询条件："}, {w->ui.透明标签1, "输入查询的数据："}, {w->ui.按钮1, "查询"},
       {w->ui.按钮2, "零售退货"},       {w->ui.编辑框1, ""},

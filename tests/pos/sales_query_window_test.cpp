@@ -129,7 +129,7 @@ TEST_F(SalesQueryWindow, OpensWithFirstConditionAndEmptyListAndTotals) {
   查询销售窗口* w = open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->size(), QSize(1158, 745));
-  EXPECT_EQ(w->windowTitle(), "");
+  EXPECT_EQ(w->windowTitle(), ProgramName);
   const QDateTime created(QDate(2024, 3, 5), QTime(9, 7, 12));
   for (QDateTimeEdit* box : {w->ui.日期框1, w->ui.日期框2}) {
     EXPECT_EQ(box->dateTime(), created);

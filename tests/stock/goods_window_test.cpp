@@ -16,7 +16,7 @@ TEST_F(GoodsWindow, OpensEmptyWithItsCaptionsItemsAndInputRules) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(windows->opened.last().modal, true);
   EXPECT_EQ(w->size(), QSize(417, 275));
-  EXPECT_EQ(w->windowTitle(), "");
+  EXPECT_EQ(w->windowTitle(), ProgramName);
   const std::pair<QWidget*, const char*> captions[] = {
       {w->ui.标签EX1, "商品编码："},     {w->ui.标签EX2, "商品名称："},     {w->ui.标签EX3, "进货价（RMB）："},
       {w->ui.标签EX4, "销售价（RMB）："}, {w->ui.标签EX5, "进货数量："},     {w->ui.标签EX6, "原有数量："},
@@ -161,11 +161,14 @@ TEST_F(GoodsWindow, ChecksRefuseInTheirOrderAndLeaveTheFormAsItWas) {
       {"8012", "甲", "", "9", "4", 0, "!新增信息不能为空", nullptr},
       {"8013", "", "1", "9", "4", 0, "!新增信息不能为空", nullptr},
       {"", "甲", "1", "9", "4", 0, "!新增信息不能为空", nullptr},
-      // Checked by their leading number, stored as typed: no plain number, no row.
-      {"8014", "甲", "5-3", "9", "1", 0, "!添加商品数据失败，请稍后再试", nullptr},
-      {"8015", "甲", "1", "9", "-", 0, "!添加商品数据失败，请稍后再试", nullptr},
-      {"8016", "甲", "1", "9-", "3", 0, "!添加商品数据失败，请稍后再试", nullptr},
-      {"8017", "甲", "-", "9", "3", 0, "!添加商品数据失败，请稍后再试", nullptr},
+      // A price or quantity that is no whole number is refused first, naming its box.
+      {"8014", "甲", "5-3", "9", "1", 0, "!进货价必须是整数", nullptr},
+      {"8015", "甲", "1", "9", "-", 0, "!进货数量必须是整数", nullptr},
+      {"8016", "甲", "1", "9-", "3", 0, "!销售价必须是整数", nullptr},
+      {"8017", "甲", "-", "9", "3", 2, "!进货价必须是整数", nullptr},
+      {"8018", "甲", "9", "3-", "-3", 0, "!销售价必须是整数", nullptr},
+      {"8019", "甲", "--", "", "", 0, "!进货价必须是整数", nullptr},
+      {"8020", "甲", " 2 ", "9", "3", 0, "添加商品数据成功", "8020|甲|2|9|3|TRUE|正常"},
   };
   新增修改商品窗口* w = open();
   ASSERT_NE(w, nullptr);
@@ -219,18 +222,66 @@ TEST_F(GoodsWindow, SavingAKnownGoodsRewritesItAndAddsThePurchaseToTheStock) {
   EXPECT_EQ(ctx->editingGoodsId, id);
   savePicture(w, "goods_window_saved");
 
-  // A sale lowers the stock meanwhile; the next save, with no new lookup, adds 12 to what is
-  // stored then. The stock box is shown, never written back.
+  // The emptied form shows no goods: prices and a quantity typed into it change nothing, and
+  // the form keeps them.
+  const GoodsTexts stored = storedGoods();
+  messages->shown.clear();
+  typeOver(w->ui.编辑框3, "1");
+  typeOver(w->ui.编辑框4, "2");
+  typeOver(w->ui.编辑框5, "30");
+  w->ui.组合框2->setFocus(Qt::MouseFocusReason);
+  clickKit(w->ui.按钮EX1);
+  EXPECT_EQ(shown(), QStringList{u("!新增信息不能为空")});
+  EXPECT_EQ(storedGoods(), stored);
+  EXPECT_EQ(boxes(w), (QStringList{"", "", "1", "2", "30", ""}));
+
+  // A sale lowers the stock meanwhile; the next save, after the code is entered again, adds 12
+  // to what is stored then. The stock box is shown, never written back.
   ASSERT_TRUE(db.execute("UPDATE 库存管理 SET 库存数量=库存数量-2 WHERE ID=?", {SqlValue::integer(id)}));
   messages->shown.clear();
+  enterCode(w, "6901");
   typeOver(w->ui.编辑框3, "4");
   typeOver(w->ui.编辑框4, "7");
   typeOver(w->ui.编辑框5, "12");
   w->ui.编辑框6->setText("999");
+  w->ui.组合框1->setCurrentIndex(1);
   w->ui.组合框2->setFocus(Qt::MouseFocusReason);
   clickKit(w->ui.按钮EX1);
   EXPECT_EQ(shown(), QStringList{u("修改添加成功")});
   EXPECT_EQ(storedGoods(), (QStringList{u("6901|可乐|4|7|50|FALSE|特价|2024-06-01 10:11:12|0"), untouched}));
+}
+
+TEST_F(GoodsWindow, UpdatesRefusedBeforeTheStatementKeepTheForm) {
+  struct Case {
+    const char* purchase;
+    const char* sale;
+    const char* quantity;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"5-3", "9", "1", "!进货价必须是整数"},
+      {"1", "9-", "1", "!销售价必须是整数"},
+      {"1", "9", "2-", "!进货数量必须是整数"},
+      {"", "", "1", "!新增信息不能为空"},
+      {"", "9", "1", "!新增信息不能为空"},
+  };
+  新增修改商品窗口* w = open();
+  ASSERT_NE(w, nullptr);
+  const int id = addGoods({"6901", u("可乐"), 3, 5, 1000});
+  const GoodsTexts before = storedGoods();
+  for (const Case& c : cases) {
+    enterCode(w, "6901");
+    w->ui.编辑框3->setText(c.purchase);
+    w->ui.编辑框4->setText(c.sale);
+    w->ui.编辑框5->setText(c.quantity);
+    const GoodsTexts form = boxes(w);
+    messages->shown.clear();
+    clickKit(w->ui.按钮EX1);
+    EXPECT_EQ(shown(), QStringList{u(c.shown)}) << c.purchase << "/" << c.sale << "/" << c.quantity;
+    EXPECT_EQ(storedGoods(), before);
+    EXPECT_EQ(boxes(w), form);
+    EXPECT_EQ(ctx->editingGoodsId, id);
+  }
 }
 
 TEST_F(GoodsWindow, FailedUpdatesSayTheyFailedAndStoreNothing) {
@@ -241,9 +292,6 @@ TEST_F(GoodsWindow, FailedUpdatesSayTheyFailedAndStoreNothing) {
     bool deletedMeanwhile;
   };
   const Case cases[] = {
-      {"5-3", "9", "1", false},
-      {"1", "9", "2-", false},
-      {"", "", "1", false},  // in modify mode empty prices reach the statement
       {"1", "9", "5", true},
       // Past the largest stock a Long holds.
       {"1", "9", "2147483000", false},
@@ -417,7 +465,8 @@ TEST_F(GoodsWindow, TypedAttributeCountsThroughTheItemItSelects) {
   const Case cases[] = {
       {"积分", "!设置商品为积分商品，进货价只能等于0，不能0", nullptr},
       {"特价", "添加商品数据成功", "特价"},
-      {"促销", "添加商品数据成功", "正常"},  // no such item: the selection stays
+      // No such item: no attribute, and so no points rule, whatever was selected before.
+      {"促销", "添加商品数据成功", ""},
   };
   新增修改商品窗口* w = open();
   ASSERT_NE(w, nullptr);
@@ -427,6 +476,8 @@ TEST_F(GoodsWindow, TypedAttributeCountsThroughTheItemItSelects) {
     const QString code = QString::number(6000 + ++n);
     enterCode(w, code);
     fill(w, u("新品"), "1", "2", "3");
+    // Typed over the points item: the points rule follows the text typed, not the item before.
+    w->ui.组合框2->setCurrentIndex(2);
     typeOver(w->ui.组合框2->lineEdit(), u(c.typed));
     pressKey(w->ui.组合框2, Qt::Key_Tab);
     EXPECT_EQ(shown(), QStringList{u(c.shown)}) << c.typed;

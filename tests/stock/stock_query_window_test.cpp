@@ -127,7 +127,7 @@ TEST_F(StockQueryWindow, OpensWithEmptyListTotalsAndFirstItems) {
   查询库存窗口* w = open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->size(), QSize(1211, 690));
-  EXPECT_EQ(w->windowTitle(), "");
+  EXPECT_EQ(w->windowTitle(), ProgramName);
   const std::pair<QWidget*, const char*> captions[] = {
       {w->ui.透明标签2, "查询条件："}, {w->ui.透明标签1, "输入查询的数据："}, {w->ui.透明标签3, "查找方式："},
       {w->ui.透明标签4, "是否虚拟编码："}, {w->ui.透明标签5, "库存属性："},   {w->ui.按钮1, "查询"},
@@ -282,6 +282,7 @@ TEST_F(StockQueryWindow, QueryTextMatchesExactlyOrAsAPart) {
       {"商品名称", "精准查找", "可", {}},
       {"进货价", "精准查找", "12", texts({"6902", "ab'c"})},
       {"进货价", "精准查找", "12.0", texts({"6902", "ab'c"})},
+      {"进货价", "精准查找", " 12 ", texts({"6902", "ab'c"})},  // blanks around a number are dropped
       {"进货价", "精准查找", "-3", {}},
       {"销售价", "精准查找", "15", texts({"6902"})},
       {"商品编码", "模糊查找", "690", texts({"6901", "6902", "6903", "6904", "6905"})},

@@ -75,6 +75,7 @@ class TransferOutWindow : public WindowTest {
 
 const Shown Question = {"是否进行出库操作？", MessageIcon::Question};
 const Shown Done = {"出库成功", MessageIcon::None};
+const Shown NotAWholeNumber = {"出库数量必须是大于0的整数", MessageIcon::Error};
 
 TEST_F(TransferOutWindow, OpensEmptyWithTheFirstReason) {
   调拨出库窗口* w = open();
@@ -175,11 +176,16 @@ TEST_F(TransferOutWindow, QuantityDecidesWhetherAndHowMuchGoesOut) {
       {"4", {Question, Done}, "6", "4"},
       {"10", {Question, Done}, "0", "10"},
       {"11", {{"出库数量不能大于库存数量", MessageIcon::Error}}, "10", nullptr},
-      // Texts that are no whole number pass the stock test on their leading number and are then
-      // refused by the engine: nothing changes.
-      {"5-3", {Question, {"未知原因，出库失败", MessageIcon::None}}, "10", nullptr},
-      {"2.5", {Question, {"未知原因，出库失败", MessageIcon::None}}, "10", nullptr},
-      {"abc", {Question, {"未知原因，出库失败", MessageIcon::None}}, "10", nullptr},
+      // Blanks around the number are no part of it.
+      {" 4 ", {Question, Done}, "6", "4"},
+      // Only a whole number above 0 takes goods out; anything else is refused before the question.
+      {"-5", {NotAWholeNumber}, "10", nullptr},
+      {"0", {NotAWholeNumber}, "10", nullptr},
+      {"00", {NotAWholeNumber}, "10", nullptr},
+      {"5-3", {NotAWholeNumber}, "10", nullptr},
+      {"2.5", {NotAWholeNumber}, "10", nullptr},
+      {"abc", {NotAWholeNumber}, "10", nullptr},
+      {"+", {NotAWholeNumber}, "10", nullptr},
   };
   for (const QuantityCase& c : cases) {
     SCOPED_TRACE(c.typed);

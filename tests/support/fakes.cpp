@@ -2,9 +2,9 @@
 
 #include "runtime/app_context.h"
 
-int FakeMessageBox::show(QWidget*, const QString& text, MessageIcon icon, MessageButtons buttons,
+int FakeMessageBox::show(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons,
                          const QString& title) {
-  shown.append({text, title, icon, buttons});
+  shown.append({text, title, icon, buttons, parent});
   if (onShow) onShow(shown.last());
   if (buttons == MessageButtons::Ok) return AnswerOk;
   if (answers.empty()) return AnswerNo;

@@ -24,6 +24,8 @@ struct ShownMessage {
   QString title;
   MessageIcon icon;
   MessageButtons buttons;
+  // The window the box stands over.
+  QPointer<QWidget> parent;
 };
 
 class FakeMessageBox : public MessageBoxService {

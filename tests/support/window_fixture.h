@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
+#include <functional>
+#include <optional>
 
 #include "data/data_file.h"
 #include "support/app_fixture.h"
@@ -49,6 +51,68 @@ class WindowTest : public AppTest {
   static void clickBox(QCheckBox* box) {
     pressBox(box);
     releaseBox(box);
+  }
+  // The middle of the box's caption, which starts at the left of the contents beside the square.
+  static QPoint captionPoint(QCheckBox* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    return {contents.left() + box->fontMetrics().horizontalAdvance(box->text()) / 2, contents.center().y()};
+  }
+  // A point in the blank part right of the caption, inside the box's own rectangle; none when
+  // the square and caption fill it.
+  static std::optional<QPoint> blankPoint(QCheckBox* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect hit = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+    const QPoint at(box->width() - 2, box->height() / 2);
+    if (hit.contains(at)) return std::nullopt;
+    return at;
+  }
+  static void clickAt(QWidget* target, const QPoint& at) {
+    sendMouse(target, QEvent::MouseButtonPress, at);
+    sendMouse(target, QEvent::MouseButtonRelease, at);
+  }
+
+  // What a hand may do to a check box, and whether the box then shows the other state. `act`
+  // is false when the box offers no place for it (no blank part).
+  struct BoxGesture {
+    const char* name;
+    std::function<bool(QCheckBox*)> act;
+    bool changesTheBox;
+  };
+  static QList<BoxGesture> boxGestures() {
+    return {
+        {"click on the square", [](QCheckBox* b) { return clickAt(b, tickSquare(b)), true; }, true},
+        {"click on the caption", [](QCheckBox* b) { return clickAt(b, captionPoint(b)), true; }, true},
+        {"click in the blank part",
+         [](QCheckBox* b) {
+           const std::optional<QPoint> blank = blankPoint(b);
+           if (blank) clickAt(b, *blank);
+           return blank.has_value();
+         },
+         false},
+        {"press dragged off before release",
+         [](QCheckBox* b) {
+           const QPoint outside(b->width() + 20, b->height() + 20);
+           sendMouse(b, QEvent::MouseButtonPress, tickSquare(b));
+           sendMouse(b, QEvent::MouseMove, outside);
+           sendMouse(b, QEvent::MouseButtonRelease, outside);
+           return true;
+         },
+         false},
+        {"double click on the square",
+         [](QCheckBox* b) {
+           const QPoint at = tickSquare(b);
+           clickAt(b, at);
+           sendMouse(b, QEvent::MouseButtonDblClick, at);
+           sendMouse(b, QEvent::MouseButtonRelease, at);
+           return true;
+         },
+         false},
+    };
   }
 
   // Opens the drop-down list and clicks the item with this text.
