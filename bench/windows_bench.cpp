@@ -163,6 +163,12 @@ class RawConnection {
   std::size_t sink_ = 0;
 };
 
+// Lets the window show what changed, as the event loop would after the handler.
+void settle() {
+  static const bool paint = qEnvironmentVariableIsEmpty("BENCH_NO_PAINT");
+  if (paint) QApplication::processEvents();
+}
+
 // ---- measuring ----------------------------------------------------------------------------
 
 long statusKb(const char* field) {
@@ -349,19 +355,19 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
 
   auto* popup = shop.window<模糊搜索窗口>("模糊搜索窗口");
   ops.push_back({QStringLiteral("goods search popup, first key typed (code contains \"6\")"),
-                 [popup] { popup->ui.编辑框1->clear(); QApplication::processEvents(); },
+                 [popup] { popup->ui.编辑框1->clear(); settle(); },
                  [popup] {
                    popup->ui.编辑框1->setText(QStringLiteral("6"));
-                   QApplication::processEvents();
+                   settle();
                    return ListRowCount(popup->ui.超级列表框1);
                  },
                  [&raw] { return raw.read(GoodsLike, {QStringLiteral("6")}); }, 1.5});
   ops.push_back({QStringLiteral("goods search popup, a 13-digit code typed key by key (13 searches)"),
-                 [popup] { popup->ui.编辑框1->clear(); QApplication::processEvents(); },
+                 [popup] { popup->ui.编辑框1->clear(); settle(); },
                  [popup, &in] {
                    for (int i = 1; i <= in.typedCode.size(); ++i) {
                      popup->ui.编辑框1->setText(in.typedCode.left(i));
-                     QApplication::processEvents();
+                     settle();
                    }
                    return ListRowCount(popup->ui.超级列表框1);
                  },
@@ -376,7 +382,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
   ops.push_back({QStringLiteral("stock query, all goods with totals"), [] {},
                  [stock] {
                    stock->queryStock();
-                   QApplication::processEvents();
+                   settle();
                    return ListRowCount(stock->ui.超级列表框1);
                  },
                  [&raw] {
@@ -389,7 +395,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
   ops.push_back({QStringLiteral("member query, all members"), [] {},
                  [members] {
                    members->queryMembers();
-                   QApplication::processEvents();
+                   settle();
                    return ListRowCount(members->ui.超级列表框1);
                  },
                  [&raw] { return raw.read(QStringLiteral("SELECT * FROM 会员信息")); }, 1.5});
@@ -403,7 +409,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                  },
                  [sales] {
                    sales->querySales();
-                   QApplication::processEvents();
+                   settle();
                    return ListRowCount(sales->ui.超级列表框1);
                  },
                  [&raw, permission, range99] {
@@ -417,7 +423,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                  [transfers, &in] { setDates(transfers->ui.日期框1, transfers->ui.日期框2, in.firstOf99Days, in.lastDay); },
                  [transfers] {
                    transfers->queryTransfersOut();
-                   QApplication::processEvents();
+                   settle();
                    return ListRowCount(transfers->ui.超级列表框1);
                  },
                  [&raw, range99] {
@@ -432,7 +438,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                  [recharges, &in] { setDates(recharges->ui.日期框1, recharges->ui.日期框2, in.firstOf99Days, in.lastDay); },
                  [recharges] {
                    recharges->queryRecharges();
-                   QApplication::processEvents();
+                   settle();
                    return ListRowCount(recharges->ui.超级列表框1);
                  },
                  [&raw, range99] {
@@ -449,7 +455,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                  },
                  [redemptions] {
                    redemptions->queryRedemptions();
-                   QApplication::processEvents();
+                   settle();
                    return ListRowCount(redemptions->ui.超级列表框1);
                  },
                  [&raw, range99] {
@@ -489,7 +495,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                  },
                  [sales] {
                    sales->querySales();
-                   QApplication::processEvents();
+                   settle();
                    return ListRowCount(sales->ui.超级列表框1);
                  },
                  [&raw, permission, oneDay] {
@@ -503,7 +509,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                  },
                  [sales] {
                    sales->querySales();
-                   QApplication::processEvents();
+                   settle();
                    return ListRowCount(sales->ui.超级列表框1);
                  },
                  [&raw, permission, &in] {
@@ -514,7 +520,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
   ops.push_back({QStringLiteral("returns, a receipt queried"), [returns, &in] { returns->ui.编辑框1->setText(in.receipt); },
                  [returns] {
                    returns->queryReturnReceipt();
-                   QApplication::processEvents();
+                   settle();
                    return ListRowCount(returns->ui.超级列表框1);
                  },
                  [&raw, permission, &in] {
@@ -558,15 +564,15 @@ int runTimings(Shop& shop, const Inputs& in, int repeat, const QString& only) {
 
 int runMemory(Shop& shop) {
   auto* stock = shop.window<查询库存窗口>("查询库存窗口");
-  QApplication::processEvents();
+  settle();
   const long before = statusKb("VmRSS");
   stock->queryStock();
-  QApplication::processEvents();
+  settle();
   const long after = statusKb("VmRSS");
   std::printf("stock query, %d goods listed: RSS %.1f MB before, %.1f MB after, peak %.1f MB\n",
               ListRowCount(stock->ui.超级列表框1), before / 1024.0, after / 1024.0, statusKb("VmHWM") / 1024.0);
   stock->queryStock();
-  QApplication::processEvents();
+  settle();
   std::printf("the same query again: RSS %.1f MB, peak %.1f MB\n", statusKb("VmRSS") / 1024.0,
               statusKb("VmHWM") / 1024.0);
   return 0;
