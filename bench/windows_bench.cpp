@@ -166,7 +166,12 @@ class RawConnection {
 // Lets the window show what changed, as the event loop would after the handler.
 void settle() {
   static const bool paint = qEnvironmentVariableIsEmpty("BENCH_NO_PAINT");
-  if (paint) QApplication::processEvents();
+  static const bool report = !qEnvironmentVariableIsEmpty("BENCH_PAINT_TIME");
+  if (!paint) return;
+  QElapsedTimer timer;
+  timer.start();
+  QApplication::processEvents();
+  if (report) std::fprintf(stderr, "painted in %.1f ms\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
 }
 
 // ---- measuring ----------------------------------------------------------------------------
