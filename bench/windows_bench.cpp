@@ -8,7 +8,9 @@
 // DATA_FILE is made by make_shop_data; it is copied first and never written. The raw side is a
 // plain SQLCipher connection with the engine's own settings (only the key, and the page size a
 // file needs), stepping through every row and reading every column as text, as the window's
-// statement would. Timings are medians of N runs (default 5), raw and program taking turns.
+// statement would; a second raw figure has the program's page cache. "program" is the window's
+// handler (query and list filled); "paint" the event loop's turn after it, shown apart.
+// Timings are medians of N runs (default 5), raw and program taking turns.
 // Two dumps made by different builds on the same file must be equal.
 #include <sqlite3.h>
 
@@ -87,8 +89,8 @@ class FixedClock : public Clock {
 class RawConnection {
  public:
   // Opens with the key only; a file of another page size than the engine's default is tried
-  // with the larger sizes.
-  bool open(const QString& path, const QString& key) {
+  // with the larger sizes. `cacheKb`, when given, sets the page cache as the program does.
+  bool open(const QString& path, const QString& key, int cacheKb = 0) {
     for (int pageSize : {0, 4096, 8192, 16384, 32768, 65536}) {
       close();
       if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -99,6 +101,7 @@ class RawConnection {
       if (exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         // The program writes with full syncs; so does the raw side.
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        if (cacheKb) exec(QStringLiteral("PRAGMA cache_size=-%1").arg(cacheKb));
         pageSize_ = pageSize ? pageSize : 1024;
         return true;
       }
@@ -164,14 +167,17 @@ class RawConnection {
 };
 
 // Lets the window show what changed, as the event loop would after the handler.
+// The time spent so is counted apart from the window's own code.
+double paintedMs = 0;
+
 void settle() {
-  static const bool paint = qEnvironmentVariableIsEmpty("BENCH_NO_PAINT");
-  static const bool report = !qEnvironmentVariableIsEmpty("BENCH_PAINT_TIME");
-  if (!paint) return;
+  // For profiling the windows' code alone.
+  static const bool skip = !qEnvironmentVariableIsEmpty("BENCH_NO_PAINT");
+  if (skip) return;
   QElapsedTimer timer;
   timer.start();
   QApplication::processEvents();
-  if (report) std::fprintf(stderr, "painted in %.1f ms\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  paintedMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 // ---- measuring ----------------------------------------------------------------------------
@@ -202,7 +208,7 @@ struct Operation {
   QString name;
   std::function<void()> prepare;  // untimed, before each program run
   std::function<int()> program;   // rows the window shows
-  std::function<int()> raw;       // rows the raw statements read
+  std::function<int(RawConnection&)> raw;  // rows the raw statements read
   double goal = 0;                // highest program/raw ratio wanted, 0: none
 };
 
@@ -219,6 +225,8 @@ struct Shop {
   std::unique_ptr<AppContext> ctx;
   QuietMessages* messages = nullptr;
   RawConnection raw;
+  // The same reads with the program's page cache: what no list filling can go below.
+  RawConnection rawCached;
   QString key;
 
   bool open(const QString& source, bool fixedClock) {
@@ -248,7 +256,7 @@ struct Shop {
       return false;
     }
     ctx->mainWindow->showLoggedInStaff(ctx->loggedIn.name, ctx->loggedIn.account);
-    if (!raw.open(file, key)) {
+    if (!raw.open(file, key) || !rawCached.open(file, key, cacheKb())) {
       std::fprintf(stderr, "the raw connection did not open the data file\n");
       return false;
     }
@@ -271,6 +279,8 @@ struct Shop {
     rs.moveFirst();
     return rs.cell(0, 0);
   }
+  // The program's page cache in KiB.
+  int cacheKb() { return -scalar(QStringLiteral("PRAGMA cache_size")).toInt(); }
 };
 
 // What the windows query, fixed from the file's own rows.
@@ -355,8 +365,7 @@ const QString GoodsLike = QStringLiteral("SELECT * FROM 库存管理 WHERE 商�
 
 std::vector<Operation> operations(Shop& shop, const Inputs& in) {
   std::vector<Operation> ops;
-  RawConnection& raw = shop.raw;
-  auto permission = [&raw] { raw.read(QStringLiteral("SELECT 进货价,利润查看 FROM 登录数据 WHERE ID=1")); };
+  auto permission = [](RawConnection& raw) { raw.read(QStringLiteral("SELECT 进货价,利润查看 FROM 登录数据 WHERE ID=1")); };
 
   auto* popup = shop.window<模糊搜索窗口>("模糊搜索窗口");
   ops.push_back({QStringLiteral("goods search popup, first key typed (code contains \"6\")"),
@@ -366,7 +375,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    settle();
                    return ListRowCount(popup->ui.超级列表框1);
                  },
-                 [&raw] { return raw.read(GoodsLike, {QStringLiteral("6")}); }, 1.5});
+                 [](RawConnection& raw) { return raw.read(GoodsLike, {QStringLiteral("6")}); }, 1.5});
   ops.push_back({QStringLiteral("goods search popup, a 13-digit code typed key by key (13 searches)"),
                  [popup] { popup->ui.编辑框1->clear(); settle(); },
                  [popup, &in] {
@@ -376,7 +385,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    }
                    return ListRowCount(popup->ui.超级列表框1);
                  },
-                 [&raw, &in] {
+                 [&in](RawConnection& raw) {
                    int rows = 0;
                    for (int i = 1; i <= in.typedCode.size(); ++i) rows = raw.read(GoodsLike, {in.typedCode.left(i)});
                    return rows;
@@ -390,7 +399,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    settle();
                    return ListRowCount(stock->ui.超级列表框1);
                  },
-                 [&raw] {
+                 [](RawConnection& raw) {
                    raw.read(QStringLiteral("SELECT 进货价 FROM 登录数据 WHERE ID=1"));
                    return raw.read(QStringLiteral("SELECT * FROM 库存管理"));
                  },
@@ -403,7 +412,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    settle();
                    return ListRowCount(members->ui.超级列表框1);
                  },
-                 [&raw] { return raw.read(QStringLiteral("SELECT * FROM 会员信息")); }, 1.5});
+                 [](RawConnection& raw) { return raw.read(QStringLiteral("SELECT * FROM 会员信息")); }, 1.5});
 
   const QStringList range99 = {sqlDate(in.firstOf99Days), sqlDate(in.lastDay.addDays(1))};
   auto* sales = shop.window<查询销售窗口>("查询销售窗口");
@@ -417,8 +426,8 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    settle();
                    return ListRowCount(sales->ui.超级列表框1);
                  },
-                 [&raw, permission, range99] {
-                   permission();
+                 [permission, range99](RawConnection& raw) {
+                   permission(raw);
                    return raw.read(SalesColumns + QStringLiteral("操作时间>? AND 操作时间<?"), range99);
                  },
                  1.5});
@@ -431,7 +440,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    settle();
                    return ListRowCount(transfers->ui.超级列表框1);
                  },
-                 [&raw, range99] {
+                 [range99](RawConnection& raw) {
                    return raw.read(QStringLiteral("SELECT ID,商品编码,商品名称,出库数量,出库原因,操作时间 FROM 调拨出库 "
                                                   "WHERE 操作时间>? AND 操作时间<?"),
                                    range99);
@@ -446,7 +455,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    settle();
                    return ListRowCount(recharges->ui.超级列表框1);
                  },
-                 [&raw, range99] {
+                 [range99](RawConnection& raw) {
                    return raw.read(QStringLiteral("SELECT ID,会员卡号,会员姓名,充值数量,操作员,操作时间 FROM 会员积分充值 "
                                                   "WHERE 操作时间>? AND 操作时间<?"),
                                    range99);
@@ -463,7 +472,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    settle();
                    return ListRowCount(redemptions->ui.超级列表框1);
                  },
-                 [&raw, range99] {
+                 [range99](RawConnection& raw) {
                    return raw.read(QStringLiteral("SELECT ID,商品编码,商品名称,兑换积分,兑换数量,会员卡号,会员姓名,操作人,操作时间 "
                                                   "FROM 会员兑换 WHERE 操作时间>? AND 操作时间<?"),
                                    range99);
@@ -477,7 +486,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    choose->lookupSaleGoods();
                    return choose->ui.编辑框2->text().isEmpty() ? 0 : 1;
                  },
-                 [&raw, &in] {
+                 [&in](RawConnection& raw) {
                    return raw.read(QStringLiteral("SELECT 商品编码,商品名称,进货价,销售价,库存数量,是否虚拟编码,商品属性,最新更新时间 "
                                                   "FROM 库存管理 WHERE 商品编码=?"),
                                    {in.lookupCode});
@@ -489,7 +498,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    SalePayment payment{QStringLiteral("100"), QStringLiteral("现金支付")};
                    return recordSale(*shop.ctx, payment, shop.ctx->mainWindow) ? lines : 0;
                  },
-                 [&raw, &in, receipt = 900000]() mutable { return rawSale(raw, in, receipt++); }, 0.1});
+                 [&in, receipt = 900000](RawConnection& raw) mutable { return rawSale(raw, in, receipt++); }, 0.1});
 
   const QStringList oneDay = {sqlDate(in.oneDay), sqlDate(in.oneDay.addDays(1))};
   ops.push_back({QStringLiteral("sales query, one day"),
@@ -503,8 +512,8 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    settle();
                    return ListRowCount(sales->ui.超级列表框1);
                  },
-                 [&raw, permission, oneDay] {
-                   permission();
+                 [permission, oneDay](RawConnection& raw) {
+                   permission(raw);
                    return raw.read(SalesColumns + QStringLiteral("操作时间>? AND 操作时间<?"), oneDay);
                  }});
   ops.push_back({QStringLiteral("sales query, a receipt by number"),
@@ -517,8 +526,8 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    settle();
                    return ListRowCount(sales->ui.超级列表框1);
                  },
-                 [&raw, permission, &in] {
-                   permission();
+                 [permission, &in](RawConnection& raw) {
+                   permission(raw);
                    return raw.read(SalesColumns + QStringLiteral("销售小票号=?"), {in.receipt});
                  }});
   auto* returns = shop.window<零售退换货窗口>("零售退换货窗口");
@@ -528,8 +537,8 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    settle();
                    return ListRowCount(returns->ui.超级列表框1);
                  },
-                 [&raw, permission, &in] {
-                   permission();
+                 [permission, &in](RawConnection& raw) {
+                   permission(raw);
                    return raw.read(QStringLiteral("SELECT ID,销售小票号,商品编码,商品名称,进货价,销售价,折扣金额,销售数量,利润,会员卡号,"
                                                   "会员姓名,销售员,支付方式,操作时间,操作方式,零售退货 FROM 销售数据 WHERE 销售小票号=?"),
                                    {in.receipt});
@@ -538,28 +547,34 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
 }
 
 int runTimings(Shop& shop, const Inputs& in, int repeat, const QString& only) {
-  std::printf("data file: page size %d; program's connection: page size %s, cache %s\n", shop.raw.pageSize(),
-              qPrintable(shop.scalar(QStringLiteral("PRAGMA page_size"))),
-              qPrintable(shop.scalar(QStringLiteral("PRAGMA cache_size"))));
-  std::printf("%-70s %8s %12s %12s %8s %6s\n", "operation", "rows", "program ms", "raw ms", "ratio", "goal");
+  std::printf("data file: page size %d; program's connection: page size %s, cache %s KiB; raw: the engine's own cache\n",
+              shop.raw.pageSize(), qPrintable(shop.scalar(QStringLiteral("PRAGMA page_size"))),
+              qPrintable(QString::number(shop.cacheKb())));
+  std::printf("%-68s %7s %10s %8s %10s %7s %5s %10s\n", "operation", "rows", "program ms", "paint ms", "raw ms",
+              "ratio", "goal", "raw, cache");
   for (Operation& op : operations(shop, in)) {
     if (!only.isEmpty() && !op.name.contains(only)) continue;
-    std::vector<double> program, raw;
+    std::vector<double> program, paint, raw, rawCached;
     int programRows = 0, rawRows = 0;
     // One untimed round first: both sides start from the same warm file.
     for (int i = 0; i <= repeat; ++i) {
-      const double r = elapsedMs([&] { rawRows = op.raw(); });
+      const double r = elapsedMs([&] { rawRows = op.raw(shop.raw); });
+      const double c = elapsedMs([&] { op.raw(shop.rawCached); });
       op.prepare();
+      paintedMs = 0;
       const double p = elapsedMs([&] { programRows = op.program(); });
       if (i == 0) continue;
       raw.push_back(r);
-      program.push_back(p);
+      rawCached.push_back(c);
+      program.push_back(p - paintedMs);
+      paint.push_back(paintedMs);
     }
     const double pm = median(program), rm = median(raw);
     const QString rows = programRows == rawRows ? QString::number(programRows)
                                                 : QStringLiteral("%1/%2").arg(programRows).arg(rawRows);
-    std::printf("%-70s %8s %12.1f %12.1f %8.2f %6s\n", qPrintable(op.name), qPrintable(rows), pm, rm, pm / rm,
-                op.goal > 0 ? qPrintable(QString::number(op.goal)) : "");
+    std::printf("%-68s %7s %10.1f %8.1f %10.1f %7.2f %5s %10.1f\n", qPrintable(op.name), qPrintable(rows), pm,
+                median(paint), rm, pm / rm, op.goal > 0 ? qPrintable(QString::number(op.goal)) : "",
+                median(rawCached));
     std::fflush(stdout);
   }
   if (!shop.messages->shown.isEmpty())

@@ -65,21 +65,22 @@ void 查询会员窗口::fillMemberList(RecordSet& rs) {
             name = rs.columnIndex(QStringLiteral("会员姓名")), points = rs.columnIndex(QStringLiteral("会员积分")),
             birthday = rs.columnIndex(QStringLiteral("会员生日")), remark = rs.columnIndex(QStringLiteral("备注"));
   int count = 0;
-  // Built row by row, so no rows leave it empty rather than "0"; read back as a 4-byte float.
-  QString total;
+  // Shown as text after every row and read back as a 4-byte float at the next, rounded to two
+  // decimals each time; TextToFloatOfNumber keeps what the text keeps without making it.
+  double total = 0;
   {
     ListAppender rows(list);
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
       ++count;
       const QStringView memberPoints = rs.textView(points);
-      total = NumberToText(
-          RoundNumber(static_cast<double>(TextToFloat(total)) + static_cast<double>(TextToFloat(memberPoints)), 2));
+      total = RoundNumber(static_cast<double>(TextToFloatOfNumber(total)) + static_cast<double>(TextToFloat(memberPoints)), 2);
       rows.add({rs.textView(id), rs.textView(card), rs.textView(name), memberPoints, rs.textView(birthday),
                 rs.textView(remark)});
     }
   }
   ui.透明标签3->setText(NumberToText(count));
-  ui.透明标签5->setText(total);
+  // No rows leave it empty rather than "0".
+  ui.透明标签5->setText(count == 0 ? QString() : NumberToText(total));
 }
 
 void 查询会员窗口::deleteMember() {

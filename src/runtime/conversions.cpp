@@ -117,6 +117,22 @@ float TextToFloatOfNumber(float value) {
   return TextToFloat(NumberToText(static_cast<double>(value)));
 }
 
+float TextToFloatOfNumber(double value) {
+  // 13 significant digits move a value by at most half a unit of the 13th digit. Unless that
+  // could carry it across the midpoint between two floats, the float read back is the one
+  // nearest the value itself.
+  const float nearest = static_cast<float>(value);
+  if (std::isfinite(value) && std::isfinite(nearest)) {
+    const double below = (static_cast<double>(nearest) +
+                          static_cast<double>(std::nextafter(nearest, -std::numeric_limits<float>::infinity()))) / 2;
+    const double above = (static_cast<double>(nearest) +
+                          static_cast<double>(std::nextafter(nearest, std::numeric_limits<float>::infinity()))) / 2;
+    const double margin = std::fabs(value) * 1e-12;
+    if (value - below > margin && above - value > margin) return nearest;
+  }
+  return TextToFloat(NumberToText(value));
+}
+
 QString NumberToText(qint64 value) { return QString::number(value); }
 
 QString NumberToText(double value) { return general(value, 13); }
@@ -124,7 +140,8 @@ QString NumberToText(double value) { return general(value, 13); }
 QString NumberToText(float value) { return general(static_cast<double>(value), 6); }
 
 double RoundNumber(double value, int places) {
-  const double scale = std::pow(10.0, places);
+  static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  const double scale = places >= 0 && places < 9 ? Powers[places] : std::pow(10.0, places);
   return std::round(value * scale) / scale;
 }
 

@@ -18,6 +18,7 @@ float TextToFloat(QStringView text);
 // What a number keeps when it is shown with NumberToText and read back with TextToInt or
 // TextToFloat, worked out without the text: for running totals carried row by row.
 int TextToIntOfNumber(double value);
+float TextToFloatOfNumber(double value);
 float TextToFloatOfNumber(float value);
 
 // A whole number as "%d".

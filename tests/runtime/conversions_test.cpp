@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <cmath>
 #include <vector>
 
 #include "runtime/conversions.h"
@@ -88,6 +89,30 @@ TEST(NumberToText, ShownAndReadBackWithoutTheText) {
     const float viaText = TextToFloat(NumberToText(static_cast<double>(f)));
     const float direct = TextToFloatOfNumber(f);
     EXPECT_EQ(std::memcmp(&viaText, &direct, sizeof f), 0) << f;
+  }
+
+  // Doubles read back as floats: two-decimal totals, and values a hair from a midpoint between
+  // two floats, where 13 digits decide which float comes back.
+  std::vector<double> values = {0.0, -0.0, 15.8, 9603080.89, 1e11 + 0.01, 16777217.0, 16777217.0 + 1e-9,
+                                16777217.0 - 1e-6, 0.1, 1e39, -1e39, 3.4028235677973366e38,
+                                std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  for (qint64 k = 1; k < 100000000000000LL; k = k * 3 + 7) {
+    values.push_back(RoundNumber(k / 100.0, 2));
+    values.push_back(RoundNumber(-k / 100.0, 2));
+  }
+  for (quint32 bits = 0x00000001; bits < 0x7F000000u; bits += 0x00F0F0F1u) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    const double mid = (static_cast<double>(f) + static_cast<double>(std::nextafter(f, 1e30f))) / 2;
+    values.push_back(mid);
+    values.push_back(std::nextafter(mid, 0.0));
+    values.push_back(mid * (1 + 3e-13));
+  }
+  for (double d : values) {
+    const float viaText = TextToFloat(NumberToText(d));
+    const float direct = TextToFloatOfNumber(d);
+    EXPECT_EQ(std::memcmp(&viaText, &direct, sizeof direct), 0) << d;
   }
 }
 
