@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -165,6 +166,10 @@ class CellWriter {
         const char* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
         const int bytes = sqlite3_column_bytes(stmt, i);
         if (!utf8 || bytes == 0) return;
+        if (std::all_of(utf8, utf8 + bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+          out_.append(QLatin1String(utf8, bytes));
+          return;
+        }
         // Decoded straight into the buffer, as QString::fromUtf8 would decode it.
         const qsizetype used = out_.size();
         out_.resize(used + decoder_.requiredSpace(bytes));

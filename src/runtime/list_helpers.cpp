@@ -60,17 +60,18 @@ class ListRow : public QTreeWidgetItem {
     const qsizetype n = std::min<qsizetype>(qsizetype(cells.size()), 0xFFFF);
     qsizetype chars = 0;
     for (auto cell = cells.begin(); cell != cells.begin() + n; ++cell) chars += cell->size();
-    QString s;
-    s.reserve(1 + n * UnitsPerEnd + chars);
-    s.append(QChar(char16_t(n)));
+    QString s(1 + n * UnitsPerEnd + chars, Qt::Uninitialized);
+    QChar* ends = s.data();
+    QChar* text = ends + 1 + n * UnitsPerEnd;
+    *ends++ = QChar(char16_t(n));
     qsizetype at = 0;
     for (auto cell = cells.begin(); cell != cells.begin() + n; ++cell) {
+      std::copy_n(cell->data(), cell->size(), text + at);
       at += cell->size();
-      s.append(QChar(char16_t(at >> 16)));
-      s.append(QChar(char16_t(at & 0xFFFF)));
+      *ends++ = QChar(char16_t(at >> 16));
+      *ends++ = QChar(char16_t(at & 0xFFFF));
     }
-    for (auto cell = cells.begin(); cell != cells.begin() + n; ++cell) s.append(*cell);
-    store_ = s;
+    store_ = std::move(s);
   }
 
   QString store_;
