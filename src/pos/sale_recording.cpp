@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "runtime/app_context.h"
@@ -63,6 +64,49 @@ std::vector<CartLine> readCart(const QTreeWidget* cart) {
   return lines;
 }
 
+// The goods rows of one cart code: the first row's code, name and purchase price as read, and
+// the IDs of all its rows.
+struct CartGoods {
+  QString code;
+  QString name;
+  QString purchasePrice;
+  std::vector<qint64> ids;
+};
+
+// Codes compare as the engine compares the column: letter case ignored in ASCII only.
+QString codeKey(const QString& code) {
+  QString key = code;
+  for (QChar& c : key)
+    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+  return key;
+}
+
+// The goods rows of every code in the cart, from one reading of 库存管理 instead of two per
+// line (the table has no index on its codes). Rows come in table order, so each code's first
+// row is the one a look-up of that code alone would read first. A failed reading finds nothing.
+std::map<QString, CartGoods> lookupCartGoods(Database& db, const std::vector<CartLine>& cart) {
+  QStringList codes;
+  for (const CartLine& line : cart)
+    if (!codes.contains(line.code)) codes << line.code;
+  std::map<QString, CartGoods> found;
+  // The engine takes at most 999 values in one statement.
+  constexpr qsizetype Batch = 500;
+  for (qsizetype first = 0; first < codes.size(); first += Batch) {
+    const QStringList batch = codes.mid(first, Batch);
+    SqlValues values;
+    for (const QString& code : batch) values << SqlValue::text(code);
+    RecordSet rs = db.query(QStringLiteral("SELECT ID,商品编码,商品名称,进货价 FROM 库存管理 WHERE 商品编码 IN (%1) ORDER BY ID")
+                                .arg(QStringList(batch.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                            values);
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+      CartGoods& goods = found[codeKey(rs.text(1))];
+      if (goods.ids.empty()) goods = {rs.text(1), rs.text(2), rs.text(3), {}};
+      goods.ids.push_back(rs.text(0).toLongLong());
+    }
+  }
+  return found;
+}
+
 // Every change of the sale; false at the first statement that fails (the caller rolls back).
 bool writeSale(AppContext& ctx, const SalePayment& payment, const std::vector<CartLine>& cart,
                const QDateTime& now, SaleOutcome& out) {
@@ -72,15 +116,17 @@ bool writeSale(AppContext& ctx, const SalePayment& payment, const std::vector<Ca
   const QString card = main.ui.标签EX12->text();
   const QString memberName = main.ui.标签EX10->text();
 
+  const std::map<QString, CartGoods> goods = lookupCartGoods(ctx.db, cart);
+  const CartGoods none;
+  auto goodsOf = [&](const CartLine& line) -> const CartGoods& {
+    const auto it = goods.find(codeKey(line.code));
+    return it == goods.end() ? none : it->second;
+  };
+
   for (const CartLine& line : cart) {
-    RecordSet goods = ctx.db.query(
-        QStringLiteral("SELECT 商品编码,商品名称,进货价,销售价,库存数量,是否虚拟编码,商品属性,最新更新时间 FROM 库存管理 "
-                       "WHERE 商品编码=?"),
-        {SqlValue::text(line.code)});
-    goods.moveFirst();
-    const QString code = goods.text(QStringLiteral("商品编码"));
-    const QString name = goods.text(QStringLiteral("商品名称"));
-    const QString purchasePrice = goods.text(QStringLiteral("进货价"));
+    const QString code = goodsOf(line).code;
+    const QString name = goodsOf(line).name;
+    const QString purchasePrice = goodsOf(line).purchasePrice;
 
     const QString& quantity = line.quantity;
     const double units = static_cast<double>(TextToInt(quantity));
@@ -141,10 +187,12 @@ bool writeSale(AppContext& ctx, const SalePayment& payment, const std::vector<Ca
     out.points = QStringLiteral("0");
   }
 
+  // Every goods row of the line's code, by its key.
   for (const CartLine& line : cart)
-    if (!ctx.db.execute(QStringLiteral("UPDATE 库存管理 SET 库存数量=库存数量-? WHERE 商品编码=?"),
-                        {SqlValue::number(line.quantity), SqlValue::text(line.code)}))
-      return false;
+    for (const qint64 id : goodsOf(line).ids)
+      if (!ctx.db.execute(QStringLiteral("UPDATE 库存管理 SET 库存数量=库存数量-? WHERE ID=?"),
+                          {SqlValue::number(line.quantity), SqlValue::integer(id)}))
+        return false;
   return true;
 }
 
