@@ -289,22 +289,29 @@ struct Inputs {
   QString typedCode;  // a 13-digit code, typed key by key
   QString lookupCode;
   QDate lastDay, firstOf99Days, oneDay;
-  QString receipt;
+  QString receipt, middleSale;
   QStringList saleCodes;
   QString memberCard, memberName, memberPoints;
 
   void read(Shop& shop) {
-    typedCode = shop.scalar(QStringLiteral("SELECT 商品编码 FROM 库存管理 WHERE ID=54321"));
-    lookupCode = shop.scalar(QStringLiteral("SELECT 商品编码 FROM 库存管理 WHERE ID=87654"));
+    // Rows picked at the same places of a file of any scale (the full size gives the IDs named).
+    const auto at = [&shop](const char* table, qint64 id, qint64 ofFull) {
+      const qint64 last = shop.scalar(QStringLiteral("SELECT max(ID) FROM ") + QString::fromUtf8(table)).toLongLong();
+      return QString::number(std::max<qint64>(1, last * id / ofFull));
+    };
+    typedCode = shop.scalar(QStringLiteral("SELECT 商品编码 FROM 库存管理 WHERE ID=") + at("库存管理", 54321, 100000));
+    lookupCode = shop.scalar(QStringLiteral("SELECT 商品编码 FROM 库存管理 WHERE ID=") + at("库存管理", 87654, 100000));
     lastDay = QDate::fromString(shop.scalar(QStringLiteral("SELECT max(操作时间) FROM 销售数据")).left(10),
                                 QStringLiteral("yyyy-MM-dd"));
     firstOf99Days = lastDay.addDays(-98);
     oneDay = lastDay.addDays(-2000);
-    receipt = shop.scalar(QStringLiteral("SELECT 销售小票号 FROM 销售数据 WHERE ID=1000000"));
-    RecordSet goods = shop.ctx->db.query(
-        QStringLiteral("SELECT 商品编码 FROM 库存管理 WHERE 商品属性<>'积分' AND ID%9973=1 LIMIT 10"));
+    middleSale = at("销售数据", 1000000, 2001498);
+    receipt = shop.scalar(QStringLiteral("SELECT 销售小票号 FROM 销售数据 WHERE ID=") + middleSale);
+    RecordSet goods = shop.ctx->db.query(QStringLiteral("SELECT 商品编码 FROM 库存管理 WHERE 商品属性<>'积分' AND ID%%1=1 LIMIT 10")
+                                             .arg(at("库存管理", 9973, 100000)));
     for (goods.moveFirst(); !goods.atEnd(); goods.moveNext()) saleCodes << goods.text(QStringLiteral("商品编码"));
-    RecordSet member = shop.ctx->db.query(QStringLiteral("SELECT 会员卡号,会员姓名,会员积分 FROM 会员信息 WHERE ID=2500"));
+    RecordSet member = shop.ctx->db.query(QStringLiteral("SELECT 会员卡号,会员姓名,会员积分 FROM 会员信息 WHERE ID=") +
+                                          at("会员信息", 2500, 5000));
     member.moveFirst();
     memberCard = member.text(QStringLiteral("会员卡号"));
     memberName = member.text(QStringLiteral("会员姓名"));
@@ -710,7 +717,7 @@ int runDump(Shop& shop, const Inputs& in, const QString& path) {
   sales->ui.组合框1->setCurrentIndex(0);
   sales->ui.编辑框1->setText(in.receipt);
   dumpSales(QStringLiteral("sales receipt"));
-  const QString returned = shop.scalar(QStringLiteral("SELECT 销售小票号 FROM 销售数据 WHERE 零售退货=1 AND ID>1000000"));
+  const QString returned = shop.scalar(QStringLiteral("SELECT 销售小票号 FROM 销售数据 WHERE 零售退货=1 AND ID>") + in.middleSale);
   sales->ui.编辑框1->setText(returned);
   dumpSales(QStringLiteral("sales returned receipt"));
 
