@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "app/main_window.h"
@@ -371,6 +372,16 @@ const QString SalesColumns = QStringLiteral(
     "操作时间,操作方式 FROM 销售数据 WHERE ");
 const QString GoodsLike = QStringLiteral("SELECT * FROM 库存管理 WHERE 商品编码 LIKE '%' || ? || '%' ESCAPE '\\'");
 
+// A window's query handler as timed: the handler, the paint after it, the rows it lists.
+template <typename W>
+std::function<int()> listing(W* window, void (W::*query)()) {
+  return [window, query] {
+    (window->*query)();
+    settle();
+    return ListRowCount(window->ui.超级列表框1);
+  };
+}
+
 std::vector<Operation> operations(Shop& shop, const Inputs& in) {
   std::vector<Operation> ops;
   auto permission = [](RawConnection& raw) { raw.read(QStringLiteral("SELECT 进货价,利润查看 FROM 登录数据 WHERE ID=1")); };
@@ -402,11 +413,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
 
   auto* stock = shop.window<查询库存窗口>("查询库存窗口");
   ops.push_back({QStringLiteral("stock query, all goods with totals"), [] {},
-                 [stock] {
-                   stock->queryStock();
-                   settle();
-                   return ListRowCount(stock->ui.超级列表框1);
-                 },
+                 listing(stock, &查询库存窗口::queryStock),
                  [](RawConnection& raw) {
                    raw.read(QStringLiteral("SELECT 进货价 FROM 登录数据 WHERE ID=1"));
                    return raw.read(QStringLiteral("SELECT * FROM 库存管理"));
@@ -415,11 +422,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
 
   auto* members = shop.window<查询会员窗口>("查询会员窗口");
   ops.push_back({QStringLiteral("member query, all members"), [] {},
-                 [members] {
-                   members->queryMembers();
-                   settle();
-                   return ListRowCount(members->ui.超级列表框1);
-                 },
+                 listing(members, &查询会员窗口::queryMembers),
                  [](RawConnection& raw) { return raw.read(QStringLiteral("SELECT * FROM 会员信息")); }, 1.5});
 
   const QStringList range99 = {sqlDate(in.firstOf99Days), sqlDate(in.lastDay.addDays(1))};
@@ -429,63 +432,33 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    setDates(sales->ui.日期框1, sales->ui.日期框2, in.firstOf99Days, in.lastDay);
                    sales->ui.编辑框1->clear();
                  },
-                 [sales] {
-                   sales->querySales();
-                   settle();
-                   return ListRowCount(sales->ui.超级列表框1);
-                 },
+                 listing(sales, &查询销售窗口::querySales),
                  [permission, range99](RawConnection& raw) {
                    permission(raw);
                    return raw.read(SalesColumns + QStringLiteral("操作时间>? AND 操作时间<?"), range99);
                  },
                  1.5});
 
-  auto* transfers = shop.window<查询调拨出库窗口>("查询调拨出库窗口");
-  ops.push_back({QStringLiteral("transfer query, 99 days"),
-                 [transfers, &in] { setDates(transfers->ui.日期框1, transfers->ui.日期框2, in.firstOf99Days, in.lastDay); },
-                 [transfers] {
-                   transfers->queryTransfersOut();
-                   settle();
-                   return ListRowCount(transfers->ui.超级列表框1);
-                 },
-                 [range99](RawConnection& raw) {
-                   return raw.read(QStringLiteral("SELECT ID,商品编码,商品名称,出库数量,出库原因,操作时间 FROM 调拨出库 "
-                                                  "WHERE 操作时间>? AND 操作时间<?"),
-                                   range99);
-                 },
-                 1.5});
-
-  auto* recharges = shop.window<会员积分充值查询窗口>("会员积分充值查询窗口");
-  ops.push_back({QStringLiteral("recharge query, 99 days"),
-                 [recharges, &in] { setDates(recharges->ui.日期框1, recharges->ui.日期框2, in.firstOf99Days, in.lastDay); },
-                 [recharges] {
-                   recharges->queryRecharges();
-                   settle();
-                   return ListRowCount(recharges->ui.超级列表框1);
-                 },
-                 [range99](RawConnection& raw) {
-                   return raw.read(QStringLiteral("SELECT ID,会员卡号,会员姓名,充值数量,操作员,操作时间 FROM 会员积分充值 "
-                                                  "WHERE 操作时间>? AND 操作时间<?"),
-                                   range99);
-                 },
-                 1.5});
-
-  auto* redemptions = shop.window<兑换查询窗口>("兑换查询窗口");
-  ops.push_back({QStringLiteral("redemption query, 99 days"),
-                 [redemptions, &in] {
-                   setDates(redemptions->ui.日期框1, redemptions->ui.日期框2, in.firstOf99Days, in.lastDay);
-                 },
-                 [redemptions] {
-                   redemptions->queryRedemptions();
-                   settle();
-                   return ListRowCount(redemptions->ui.超级列表框1);
-                 },
-                 [range99](RawConnection& raw) {
-                   return raw.read(QStringLiteral("SELECT ID,商品编码,商品名称,兑换积分,兑换数量,会员卡号,会员姓名,操作人,操作时间 "
-                                                  "FROM 会员兑换 WHERE 操作时间>? AND 操作时间<?"),
-                                   range99);
-                 },
-                 1.5});
+  // The three windows of dated records alike: 99 days, no condition.
+  auto datedRecords = [&](const QString& name, auto* window, void (std::remove_pointer_t<decltype(window)>::*query)(),
+                          const QString& select) {
+    ops.push_back({name,
+                   [window, &in] { setDates(window->ui.日期框1, window->ui.日期框2, in.firstOf99Days, in.lastDay); },
+                   listing(window, query),
+                   [range99, select](RawConnection& raw) {
+                     return raw.read(select + QStringLiteral(" WHERE 操作时间>? AND 操作时间<?"), range99);
+                   },
+                   1.5});
+  };
+  datedRecords(QStringLiteral("transfer query, 99 days"), shop.window<查询调拨出库窗口>("查询调拨出库窗口"),
+               &查询调拨出库窗口::queryTransfersOut,
+               QStringLiteral("SELECT ID,商品编码,商品名称,出库数量,出库原因,操作时间 FROM 调拨出库"));
+  datedRecords(QStringLiteral("recharge query, 99 days"), shop.window<会员积分充值查询窗口>("会员积分充值查询窗口"),
+               &会员积分充值查询窗口::queryRecharges,
+               QStringLiteral("SELECT ID,会员卡号,会员姓名,充值数量,操作员,操作时间 FROM 会员积分充值"));
+  datedRecords(QStringLiteral("redemption query, 99 days"), shop.window<兑换查询窗口>("兑换查询窗口"),
+               &兑换查询窗口::queryRedemptions,
+               QStringLiteral("SELECT ID,商品编码,商品名称,兑换积分,兑换数量,会员卡号,会员姓名,操作人,操作时间 FROM 会员兑换"));
 
   auto* choose = shop.window<选购商品窗口>("选购商品窗口");
   ops.push_back({QStringLiteral("code look-up when a code is scanned"),
@@ -515,11 +488,7 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    sales->ui.组合框1->setCurrentIndex(0);
                    sales->ui.编辑框1->clear();
                  },
-                 [sales] {
-                   sales->querySales();
-                   settle();
-                   return ListRowCount(sales->ui.超级列表框1);
-                 },
+                 listing(sales, &查询销售窗口::querySales),
                  [permission, oneDay](RawConnection& raw) {
                    permission(raw);
                    return raw.read(SalesColumns + QStringLiteral("操作时间>? AND 操作时间<?"), oneDay);
@@ -529,22 +498,14 @@ std::vector<Operation> operations(Shop& shop, const Inputs& in) {
                    sales->ui.组合框1->setCurrentIndex(0);
                    sales->ui.编辑框1->setText(in.receipt);
                  },
-                 [sales] {
-                   sales->querySales();
-                   settle();
-                   return ListRowCount(sales->ui.超级列表框1);
-                 },
+                 listing(sales, &查询销售窗口::querySales),
                  [permission, &in](RawConnection& raw) {
                    permission(raw);
                    return raw.read(SalesColumns + QStringLiteral("销售小票号=?"), {in.receipt});
                  }});
   auto* returns = shop.window<零售退换货窗口>("零售退换货窗口");
   ops.push_back({QStringLiteral("returns, a receipt queried"), [returns, &in] { returns->ui.编辑框1->setText(in.receipt); },
-                 [returns] {
-                   returns->queryReturnReceipt();
-                   settle();
-                   return ListRowCount(returns->ui.超级列表框1);
-                 },
+                 listing(returns, &零售退换货窗口::queryReturnReceipt),
                  [permission, &in](RawConnection& raw) {
                    permission(raw);
                    return raw.read(QStringLiteral("SELECT ID,销售小票号,商品编码,商品名称,进货价,销售价,折扣金额,销售数量,利润,会员卡号,"
