@@ -48,7 +48,6 @@
 #include "runtime/app_context.h"
 #include "runtime/clock.h"
 #include "runtime/list_helpers.h"
-#include "runtime/memory.h"
 #include "runtime/message_box.h"
 #include "runtime/skin.h"
 #include "runtime/window_service.h"
@@ -551,30 +550,35 @@ int runTimings(Shop& shop, const Inputs& in, int repeat, const QString& only) {
   return 0;
 }
 
-int runMemory(Shop& shop, const Inputs& in) {
+int runMemory(Shop& shop) {
   auto* stock = shop.window<查询库存窗口>("查询库存窗口");
   settle();
   const long before = statusKb("VmRSS");
   stock->queryStock();
   settle();
-  const long after = statusKb("VmRSS");
   std::printf("stock query, %d goods listed: RSS %.1f MB before, %.1f MB after, peak %.1f MB\n",
-              ListRowCount(stock->ui.超级列表框1), before / 1024.0, after / 1024.0, statusKb("VmHWM") / 1024.0);
-  stock->queryStock();
-  settle();
-  std::printf("the same query again: RSS %.1f MB, peak %.1f MB\n", statusKb("VmRSS") / 1024.0,
+              ListRowCount(stock->ui.超级列表框1), before / 1024.0, statusKb("VmRSS") / 1024.0,
+              statusKb("VmHWM") / 1024.0);
+  for (int i = 0; i < 3; ++i) {
+    stock->queryStock();
+    settle();
+  }
+  std::printf("the same query three times more: RSS %.1f MB, peak %.1f MB\n", statusKb("VmRSS") / 1024.0,
               statusKb("VmHWM") / 1024.0);
   // A long sales query fills the page cache with other pages; the goods list stays.
+  Inputs in;
+  in.read(shop);
   auto* sales = shop.window<查询销售窗口>("查询销售窗口");
   setDates(sales->ui.日期框1, sales->ui.日期框2, in.firstOf99Days, in.lastDay);
   sales->querySales();
   settle();
-  std::printf("and a sales query of 99 days (%d rows) beside it: RSS %.1f MB, peak %.1f MB\n",
+  std::printf("a full scan of 销售数据 and a sales query of 99 days (%d rows) beside it: RSS %.1f MB, peak %.1f MB\n",
               ListRowCount(sales->ui.超级列表框1), statusKb("VmRSS") / 1024.0, statusKb("VmHWM") / 1024.0);
-  ListClear(sales->ui.超级列表框1);
+  sales->close();
+  settle();
   stock->queryStock();
   settle();
-  std::printf("that list emptied, the stock query again: RSS %.1f MB, peak %.1f MB\n", statusKb("VmRSS") / 1024.0,
+  std::printf("that window closed, the stock query again: RSS %.1f MB, peak %.1f MB\n", statusKb("VmRSS") / 1024.0,
               statusKb("VmHWM") / 1024.0);
   return 0;
 }
@@ -751,8 +755,6 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As the program starts.
-  KeepLargeBuffersApart();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ApplySkin(app);
@@ -772,9 +774,9 @@ int main(int argc, char** argv) {
 
   Shop shop;
   if (!shop.open(file, !dumpPath.isEmpty())) return 1;
+  if (memory) return runMemory(shop);
   Inputs in;
   in.read(shop);
-  if (memory) return runMemory(shop, in);
   if (!dumpPath.isEmpty()) return runDump(shop, in, dumpPath);
   return runTimings(shop, in, repeat, only);
 }

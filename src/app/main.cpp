@@ -3,14 +3,12 @@
 #include <QApplication>
 
 #include "runtime/app_context.h"
-#include "runtime/memory.h"
 #include "app/window_registry.h"
 #include "platform/settings.h"
 #include "runtime/skin.h"
 #include "runtime/window_service.h"
 
 int main(int argc, char** argv) {
-  KeepLargeBuffersApart();
   QApplication app(argc, argv);
   ApplySkin(app);
   AppContext ctx(AppSettings::load());

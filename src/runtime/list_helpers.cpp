@@ -4,8 +4,6 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "runtime/memory.h"
-
 namespace {
 
 Qt::Alignment alignmentOf(int column) { return column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter; }
@@ -125,12 +123,7 @@ int ListRowCount(const QTreeWidget* list) { return list->topLevelItemCount(); }
 
 void ListDeleteRow(QTreeWidget* list, int row) { delete list->takeTopLevelItem(row); }
 
-void ListClear(QTreeWidget* list) {
-  // Rows of a long list are many small blocks; the next list may be short.
-  const bool longList = list->topLevelItemCount() > 10000;
-  list->clear();
-  if (longList) ReturnFreedMemory();
-}
+void ListClear(QTreeWidget* list) { list->clear(); }
 
 int ListSelectedRow(const QTreeWidget* list) {
   int first = -1;
