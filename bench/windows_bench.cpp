@@ -99,7 +99,8 @@ class RawConnection {
       const QByteArray k = key.toUtf8();
       sqlite3_key(db_, k.constData(), static_cast<int>(k.size()));
       if (pageSize) exec(QStringLiteral("PRAGMA cipher_page_size=%1").arg(pageSize));
-      if (exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+      // A wrong page size reads as no database; that try is expected to fail.
+      if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
         // The program writes with full syncs; so does the raw side.
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         if (cacheKb) exec(QStringLiteral("PRAGMA cache_size=-%1").arg(cacheKb));
