@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/data_file.h"
+#include "data/database.h"
 #include "platform/settings.h"
 
 namespace {
@@ -163,12 +164,7 @@ class Connection {
  public:
   Connection(const QString& path, const QString& key, int flags, const char* vfs, const std::atomic_bool& stop)
       : stop_(stop) {
-    rc_ = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, vfs);
-    if (rc_ == SQLITE_OK && !key.isEmpty()) {
-      const QByteArray k = key.toUtf8();
-      rc_ = sqlite3_key(db_, k.constData(), static_cast<int>(k.size()));
-    }
-    if (rc_ == SQLITE_OK) sqlite3_busy_handler(db_, waitWhileBusy, const_cast<std::atomic_bool*>(&stop_));
+    rc_ = OpenKeyedHandle(path, key, flags, vfs, &db_, waitWhileBusy, const_cast<std::atomic_bool*>(&stop_));
     if (rc_ != SQLITE_OK) error_ = QStringLiteral("open ") + path + QStringLiteral(": ") + message();
   }
   ~Connection() { sqlite3_close_v2(db_); }

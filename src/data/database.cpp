@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -76,25 +79,39 @@ SqlValue SqlValue::likeLiteral(const QString& text) {
 
 bool RecordSet::moveFirst() {
   row_ = 0;
-  return !rows_.isEmpty();
+  return rows_ > 0;
 }
 
 bool RecordSet::moveNext() {
-  if (row_ >= rows_.size()) return false;
+  if (row_ >= rows_) return false;
   ++row_;
-  return row_ < rows_.size();
+  return row_ < rows_;
+}
+
+int RecordSet::columnIndex(const QString& column) const {
+  // The windows name columns as the statements do, so an exact match comes first.
+  for (qsizetype i = 0; i < columns_.size(); ++i)
+    if (columns_[i] == column) return static_cast<int>(i);
+  for (qsizetype i = 0; i < columns_.size(); ++i)
+    if (columns_[i].compare(column, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+  return -1;
 }
 
 QString RecordSet::text(const QString& column) const {
   if (atEnd()) return QString(QLatin1String(""));
-  for (qsizetype i = 0; i < columns_.size(); ++i)
-    if (columns_[i].compare(column, Qt::CaseInsensitive) == 0) return rows_[row_][i];
-  return QString(QLatin1String(""));
+  return text(columnIndex(column));
 }
 
 QString RecordSet::cell(int row, int column) const {
-  if (row < 0 || row >= rows_.size() || column < 0 || column >= columns_.size()) return QString(QLatin1String(""));
-  return rows_[row][column];
+  const QStringView view = cellView(row, column);
+  return view.isEmpty() ? QString(QLatin1String("")) : view.toString();
+}
+
+QStringView RecordSet::cellView(int row, int column) const {
+  if (row < 0 || row >= rows_ || column < 0 || column >= columns_.size()) return QStringView();
+  const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_.size()) + column;
+  const quint32 start = i == 0 ? 0 : ends_[i - 1];
+  return QStringView(texts_.constData() + start, ends_[i] - start);
 }
 
 // ---- connection ---------------------------------------------------------------------------
@@ -110,31 +127,67 @@ void singleFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_double(ctx, static_cast<double>(static_cast<float>(sqlite3_value_double(argv[0]))));
 }
 
-QString formatDouble(const char* fmt, double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, value);
-  return QString::fromLatin1(buf);
-}
+// How a column's values read as text, from its declared type.
+enum class CellForm { Plain, YesNo, Single };
 
-// The text form of one result cell, chosen by the column's declared type.
-QString cellText(sqlite3_stmt* stmt, int i) {
-  const int type = sqlite3_column_type(stmt, i);
-  if (type == SQLITE_NULL) return QString(QLatin1String(""));
+CellForm cellForm(sqlite3_stmt* stmt, int i) {
   const char* declared = sqlite3_column_decltype(stmt, i);
   const QByteArray decl = declared ? QByteArray(declared).toUpper() : QByteArray();
-  if (decl.startsWith("YESNO")) return sqlite3_column_int64(stmt, i) != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-  if (decl.startsWith("SINGLE") && (type == SQLITE_FLOAT || type == SQLITE_INTEGER))
-    return formatDouble("%.4f", static_cast<double>(static_cast<float>(sqlite3_column_double(stmt, i))));
-  switch (type) {
-    case SQLITE_INTEGER:
-      return QString::number(sqlite3_column_int64(stmt, i));
-    case SQLITE_FLOAT:
-      return formatDouble("%.13g", sqlite3_column_double(stmt, i));
-    default:
-      return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                               sqlite3_column_bytes(stmt, i));
-  }
+  if (decl.startsWith("YESNO")) return CellForm::YesNo;
+  if (decl.startsWith("SINGLE")) return CellForm::Single;
+  return CellForm::Plain;
 }
+
+// The text forms of a result's cells, appended to one buffer without a string per cell.
+class CellWriter {
+ public:
+  explicit CellWriter(QString& out) : out_(out) {}
+
+  void append(sqlite3_stmt* stmt, int i, CellForm form) {
+    const int type = sqlite3_column_type(stmt, i);
+    if (type == SQLITE_NULL) return;
+    if (form == CellForm::YesNo) {
+      out_.append(sqlite3_column_int64(stmt, i) != 0 ? QLatin1String("TRUE") : QLatin1String("FALSE"));
+      return;
+    }
+    if (form == CellForm::Single && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+      // "%.4f" of what the 4-byte float holds.
+      const double value = static_cast<double>(static_cast<float>(sqlite3_column_double(stmt, i)));
+      latin1(std::to_chars(buf_, buf_ + sizeof buf_, value, std::chars_format::fixed, 4));
+      return;
+    }
+    switch (type) {
+      case SQLITE_INTEGER:
+        latin1(std::to_chars(buf_, buf_ + sizeof buf_, static_cast<qint64>(sqlite3_column_int64(stmt, i))));
+        return;
+      case SQLITE_FLOAT:
+        // "%.13g"
+        latin1(std::to_chars(buf_, buf_ + sizeof buf_, sqlite3_column_double(stmt, i), std::chars_format::general, 13));
+        return;
+      default: {
+        const char* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        const int bytes = sqlite3_column_bytes(stmt, i);
+        if (!utf8 || bytes == 0) return;
+        if (std::all_of(utf8, utf8 + bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+          out_.append(QLatin1String(utf8, bytes));
+          return;
+        }
+        // Decoded straight into the buffer, as QString::fromUtf8 would decode it.
+        const qsizetype used = out_.size();
+        out_.resize(used + decoder_.requiredSpace(bytes));
+        QChar* end = decoder_.appendToBuffer(out_.data() + used, QByteArrayView(utf8, bytes));
+        out_.truncate(end - out_.constData());
+      }
+    }
+  }
+
+ private:
+  void latin1(std::to_chars_result r) { out_.append(QLatin1String(buf_, r.ptr - buf_)); }
+
+  QString& out_;
+  char buf_[64];
+  QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+};
 
 bool bindAll(sqlite3_stmt* stmt, const SqlValues& values) {
   if (sqlite3_bind_parameter_count(stmt) != values.size()) return false;
@@ -187,11 +240,34 @@ void Database::fail(const QString& what) {
   if (db_) lastError_ += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_));
 }
 
-bool Database::openWith(const QString& path, const QString& password, int flags) {
+int OpenKeyedHandle(const QString& path, const QString& password, int flags, const char* vfs, sqlite3** db,
+                    int (*busy)(void*, int), void* busyArg) {
+  int rc = SQLITE_OK;
+  for (const int pageSize : {Database::NewFilePageSize, Database::EnginePageSize}) {
+    if (*db) sqlite3_close_v2(*db);
+    *db = nullptr;
+    rc = sqlite3_open_v2(QFile::encodeName(path).constData(), db, flags, vfs);
+    if (rc == SQLITE_OK && busy) sqlite3_busy_handler(*db, busy, busyArg);
+    if (rc == SQLITE_OK && !password.isEmpty()) {
+      const QByteArray key = password.toUtf8();
+      rc = sqlite3_key(*db, key.constData(), static_cast<int>(key.size()));
+      if (rc == SQLITE_OK)
+        rc = sqlite3_exec(*db, ("PRAGMA cipher_page_size=" + QByteArray::number(pageSize)).constData(), nullptr,
+                          nullptr, nullptr);
+    }
+    // The key is only tried at the first read.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(*db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK || password.isEmpty() || (rc & 0xff) != SQLITE_NOTADB) break;
+  }
+  return rc;
+}
+
+bool Database::openWith(const QString& path, const QString& password, int flags, int pageSize) {
   close();
   lastError_.clear();
   const QByteArray file = QFile::encodeName(path);
-  if (sqlite3_open_v2(file.constData(), &db_, flags, nullptr) != SQLITE_OK) {
+  // Each connection serves one thread, so the engine need not lock it at every call.
+  if (sqlite3_open_v2(file.constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     fail(QStringLiteral("open"));
     close();
     return false;
@@ -203,8 +279,19 @@ bool Database::openWith(const QString& path, const QString& password, int flags)
       close();
       return false;
     }
+    // The page size is part of how the file is enciphered, so it is set before the first read.
+    const QByteArray pragma = "PRAGMA cipher_page_size=" + QByteArray::number(pageSize);
+    if (sqlite3_exec(db_, pragma.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+      fail(QStringLiteral("page size"));
+      close();
+      return false;
+    }
+  } else {
+    sqlite3_exec(db_, ("PRAGMA page_size=" + QByteArray::number(pageSize)).constData(), nullptr, nullptr, nullptr);
   }
   sqlite3_busy_timeout(db_, 5000);
+  // Large enough for the goods and members of a large shop, which the till reads again and again.
+  sqlite3_exec(db_, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
   sqlite3_create_function(db_, "single", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, singleFunction, nullptr,
                           nullptr);
   path_ = path;
@@ -212,27 +299,43 @@ bool Database::openWith(const QString& path, const QString& password, int flags)
 }
 
 bool Database::open(const QString& path, const QString& password) {
-  if (!openWith(path, password, SQLITE_OPEN_READWRITE)) return false;
-  // The key is only tried at the first read: a wrong key or a foreign file fails here.
-  // An empty file is a valid empty database to the engine, but it is no data file of ours.
-  sqlite3_stmt* probe = nullptr;
-  bool tables = false;
-  if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr) == SQLITE_OK &&
-      sqlite3_step(probe) == SQLITE_ROW)
-    tables = sqlite3_column_int(probe, 0) > 0;
-  sqlite3_finalize(probe);
-  if (!tables) {
+  // A file's page size cannot be read before its key is: files made before the larger pages
+  // keep the engine's own size, so that one is tried second.
+  for (const int pageSize : {NewFilePageSize, EnginePageSize}) {
+    if (!openWith(path, password, SQLITE_OPEN_READWRITE, pageSize)) return false;
+    // The key is only tried at the first read: a wrong key or a foreign file fails here.
+    // An empty file is a valid empty database to the engine, but it is no data file of ours.
+    sqlite3_stmt* probe = nullptr;
+    bool tables = false;
+    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr) == SQLITE_OK &&
+        sqlite3_step(probe) == SQLITE_ROW)
+      tables = sqlite3_column_int(probe, 0) > 0;
+    sqlite3_finalize(probe);
+    if (tables) {
+      sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+      sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+      return true;
+    }
     fail(QStringLiteral("read"));
+    const QString why = lastError_;
     close();
-    return false;
+    lastError_ = why;
   }
-  sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-  sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-  return true;
+  return false;
 }
 
-bool Database::create(const QString& path, const QString& password) {
-  return openWith(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+bool Database::create(const QString& path, const QString& password, int pageSize) {
+  return openWith(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, pageSize);
+}
+
+int Database::pageSize() const {
+  if (!db_) return 0;
+  sqlite3_stmt* stmt = nullptr;
+  int size = 0;
+  if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    size = sqlite3_column_int(stmt, 0);
+  sqlite3_finalize(stmt);
+  return size;
 }
 
 void Database::close() {
@@ -279,18 +382,26 @@ RecordSet Database::query(const QString& sql, const SqlValues& values) {
     return rs;
   }
   const int n = sqlite3_column_count(stmt);
-  for (int i = 0; i < n; ++i) rs.columns_ << QString::fromUtf8(sqlite3_column_name(stmt, i));
+  std::vector<CellForm> forms;
+  for (int i = 0; i < n; ++i) {
+    rs.columns_ << QString::fromUtf8(sqlite3_column_name(stmt, i));
+    forms.push_back(cellForm(stmt, i));
+  }
+  CellWriter writer(rs.texts_);
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    QStringList row;
-    row.reserve(n);
-    for (int i = 0; i < n; ++i) row << cellText(stmt, i);
-    rs.rows_ << row;
+    for (int i = 0; i < n; ++i) {
+      writer.append(stmt, i, forms[i]);
+      rs.ends_.push_back(static_cast<quint32>(rs.texts_.size()));
+    }
+    ++rs.rows_;
   }
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) {
     fail(QStringLiteral("query"));
-    rs.rows_.clear();
+    rs.rows_ = 0;
+    rs.texts_.clear();
+    rs.ends_.clear();
     return rs;
   }
   rs.ok_ = true;

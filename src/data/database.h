@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <vector>
 
 struct sqlite3;
 
@@ -57,24 +58,43 @@ class RecordSet {
  public:
   // False when the query failed; a failed query reads like one without rows.
   bool ok() const { return ok_; }
-  int rowCount() const { return static_cast<int>(rows_.size()); }
+  int rowCount() const { return rows_; }
   const QStringList& columns() const { return columns_; }
 
   bool moveFirst();
   bool moveNext();
-  bool atEnd() const { return row_ >= rows_.size(); }
-  // The named column of the current row; "" when there is no row or no such column.
+  bool atEnd() const { return row_ >= rows_; }
+  // The named column of the current row (letter case ignored); "" when there is no row or no such column.
   QString text(const QString& column) const;
+  // Where a named column stands (letter case ignored), -1 when there is none: a loop over many
+  // rows finds its columns once and reads them with text(int).
+  int columnIndex(const QString& column) const;
+  // A column of the current row by its index; "" when there is no row or no such column.
+  QString text(int column) const { return cell(row_, column); }
   // The cell at a row and column index, "" outside the result.
   QString cell(int row, int column) const;
+  // The same text without a copy, valid as long as the record set lives.
+  QStringView textView(int column) const { return cellView(row_, column); }
+  QStringView cellView(int row, int column) const;
 
  private:
   friend class Database;
   bool ok_ = false;
   QStringList columns_;
-  QList<QStringList> rows_;
-  qsizetype row_ = 0;
+  int rows_ = 0;
+  int row_ = 0;
+  // Every cell's text one after the other, row by row; cell i ends where ends_[i] says. One
+  // buffer instead of a string per cell: a large result costs a fraction of the memory and time.
+  QString texts_;
+  std::vector<quint32> ends_;
 };
+
+// Opens an existing data file on a bare engine handle with its key (for connections that need
+// their own file access or flags), trying each page size data files are made with: the page size
+// is part of the enciphering and cannot be read before the key is. Returns the engine's result of
+// the last try (SQLITE_OK once the file reads); *db is set either way and must be closed.
+int OpenKeyedHandle(const QString& path, const QString& password, int flags, const char* vfs, sqlite3** db,
+                    int (*busy)(void*, int) = nullptr, void* busyArg = nullptr);
 
 class Database {
  public:
@@ -103,10 +123,18 @@ class Database {
   sqlite3* handle() const { return db_; }
 
   // Opens or creates a file without the checks of open(); for building a new data file.
-  bool create(const QString& path, const QString& password);
+  // New files get NewFilePageSize; an existing file opens only with its own page size.
+  bool create(const QString& path, const QString& password, int pageSize = NewFilePageSize);
+
+  // Bytes per page of the open file.
+  int pageSize() const;
+  // New files read long tables several times faster through the cipher with large pages;
+  // files made before them keep the engine's own size and open as they are.
+  static constexpr int NewFilePageSize = 16384;
+  static constexpr int EnginePageSize = 1024;
 
  private:
-  bool openWith(const QString& path, const QString& password, int flags);
+  bool openWith(const QString& path, const QString& password, int flags, int pageSize);
   void fail(const QString& what);
 
   sqlite3* db_ = nullptr;

@@ -61,24 +61,26 @@ void 查询会员窗口::queryMembers() {
 void 查询会员窗口::fillMemberList(RecordSet& rs) {
   QTreeWidget* list = ui.超级列表框1;
   ListClear(list);
+  const int id = rs.columnIndex(QStringLiteral("ID")), card = rs.columnIndex(QStringLiteral("会员卡号")),
+            name = rs.columnIndex(QStringLiteral("会员姓名")), points = rs.columnIndex(QStringLiteral("会员积分")),
+            birthday = rs.columnIndex(QStringLiteral("会员生日")), remark = rs.columnIndex(QStringLiteral("备注"));
   int count = 0;
-  // Built row by row, so no rows leave it empty rather than "0"; read back as a 4-byte float.
-  QString total;
-  for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-    ++count;
-    const int row = ListInsertRow(list, {});
-    ListSetCell(list, row, 0, rs.text(QStringLiteral("ID")));
-    ListSetCell(list, row, 1, rs.text(QStringLiteral("会员卡号")));
-    ListSetCell(list, row, 2, rs.text(QStringLiteral("会员姓名")));
-    const QString points = rs.text(QStringLiteral("会员积分"));
-    ListSetCell(list, row, 3, points);
-    total = NumberToText(
-        RoundNumber(static_cast<double>(TextToFloat(total)) + static_cast<double>(TextToFloat(points)), 2));
-    ListSetCell(list, row, 4, rs.text(QStringLiteral("会员生日")));
-    ListSetCell(list, row, 5, rs.text(QStringLiteral("备注")));
+  // Shown as text after every row and read back as a 4-byte float at the next, rounded to two
+  // decimals each time; TextToFloatOfNumber keeps what the text keeps without making it.
+  double total = 0;
+  {
+    ListAppender rows(list);
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+      ++count;
+      const QStringView memberPoints = rs.textView(points);
+      total = RoundNumber(static_cast<double>(TextToFloatOfNumber(total)) + static_cast<double>(TextToFloat(memberPoints)), 2);
+      rows.add({rs.textView(id), rs.textView(card), rs.textView(name), memberPoints, rs.textView(birthday),
+                rs.textView(remark)});
+    }
   }
   ui.透明标签3->setText(NumberToText(count));
-  ui.透明标签5->setText(total);
+  // No rows leave it empty rather than "0".
+  ui.透明标签5->setText(count == 0 ? QString() : NumberToText(total));
 }
 
 void 查询会员窗口::deleteMember() {

@@ -44,18 +44,22 @@ void 会员积分充值查询窗口::queryRecharges() {
 
 void 会员积分充值查询窗口::fillRechargeList(RecordSet& rs) {
   ListClear(ui.超级列表框1);
-  // The total is carried as the text shown, rounded to two decimals at every row.
-  QString total;
+  int columns[std::size(ListedColumns)];
+  for (std::size_t c = 0; c < std::size(ListedColumns); ++c) columns[c] = rs.columnIndex(QString::fromUtf8(ListedColumns[c]));
+  // The total is shown as text rounded to two decimals after every row and read back at the next.
+  double total = 0;
   int count = 0;
-  for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-    QStringList cells;
-    for (const char* column : ListedColumns) cells << rs.text(QString::fromUtf8(column));
-    ListInsertRow(ui.超级列表框1, cells);
-    const double sum = static_cast<double>(TextToFloat(total)) +
-                       static_cast<double>(TextToFloat(rs.text(QStringLiteral("充值数量"))));
-    total = NumberToText(RoundNumber(sum, 2));
-    ++count;
+  {
+    ListAppender rows(ui.超级列表框1);
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+      rows.add({rs.textView(columns[0]), rs.textView(columns[1]), rs.textView(columns[2]), rs.textView(columns[3]),
+                rs.textView(columns[4]), rs.textView(columns[5])});
+      total = RoundNumber(static_cast<double>(TextToFloatOfNumber(total)) +
+                              static_cast<double>(TextToFloat(rs.textView(columns[3]))),
+                          2);
+      ++count;
+    }
   }
   ui.透明标签6->setText(NumberToText(count));
-  ui.透明标签7->setText(total);
+  ui.透明标签7->setText(count == 0 ? QString() : NumberToText(total));
 }

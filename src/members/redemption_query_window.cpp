@@ -48,22 +48,31 @@ void 兑换查询窗口::queryRedemptions() {
 
 void 兑换查询窗口::fillRedemptionList(RecordSet& rs) {
   ListClear(ui.超级列表框1);
-  // Both totals are carried as the texts shown; the points are rounded to two decimals at every row.
-  QString totalPoints;
-  QString totalQuantity;
-  for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-    const QString quantity = rs.text(QStringLiteral("兑换数量"));
-    // The record holds the points of one unit; the list shows what the line cost.
-    const QString linePoints = NumberToText(static_cast<double>(TextToFloat(rs.text(QStringLiteral("兑换积分")))) *
-                                            static_cast<double>(TextToInt(quantity)));
-    ListInsertRow(ui.超级列表框1, {rs.text(QStringLiteral("ID")), rs.text(QStringLiteral("商品编码")),
-                                    rs.text(QStringLiteral("商品名称")), linePoints, quantity,
-                                    rs.text(QStringLiteral("会员卡号")), rs.text(QStringLiteral("会员姓名")),
-                                    rs.text(QStringLiteral("操作人")), rs.text(QStringLiteral("操作时间"))});
-    totalPoints = NumberToText(RoundNumber(
-        static_cast<double>(TextToFloat(totalPoints)) + static_cast<double>(TextToFloat(linePoints)), 2));
-    totalQuantity = NumberToText(static_cast<qint64>(TextToInt(totalQuantity)) + TextToInt(quantity));
+  const int id = rs.columnIndex(QStringLiteral("ID")), code = rs.columnIndex(QStringLiteral("商品编码")),
+            name = rs.columnIndex(QStringLiteral("商品名称")), points = rs.columnIndex(QStringLiteral("兑换积分")),
+            quantity = rs.columnIndex(QStringLiteral("兑换数量")), card = rs.columnIndex(QStringLiteral("会员卡号")),
+            member = rs.columnIndex(QStringLiteral("会员姓名")), operatorName = rs.columnIndex(QStringLiteral("操作人")),
+            time = rs.columnIndex(QStringLiteral("操作时间"));
+  // Both totals are shown as text after every row and read back at the next; the points are
+  // rounded to two decimals each time.
+  double totalPoints = 0;
+  qint64 totalQuantity = 0;
+  int count = 0;
+  {
+    ListAppender rows(ui.超级列表框1);
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext(), ++count) {
+      const QStringView units = rs.textView(quantity);
+      // The record holds the points of one unit; the list shows what the line cost.
+      const double linePoints =
+          static_cast<double>(TextToFloat(rs.textView(points))) * static_cast<double>(TextToInt(units));
+      rows.add({rs.textView(id), rs.textView(code), rs.textView(name), NumberToText(linePoints), units, rs.textView(card),
+                rs.textView(member), rs.textView(operatorName), rs.textView(time)});
+      totalPoints = RoundNumber(static_cast<double>(TextToFloatOfNumber(totalPoints)) +
+                                    static_cast<double>(TextToFloatOfNumber(linePoints)),
+                                2);
+      totalQuantity = static_cast<qint64>(TextToIntOfNumber(static_cast<double>(totalQuantity))) + TextToInt(units);
+    }
   }
-  ui.透明标签6->setText(totalPoints);
-  ui.透明标签7->setText(totalQuantity);
+  ui.透明标签6->setText(count == 0 ? QString() : NumberToText(totalPoints));
+  ui.透明标签7->setText(count == 0 ? QString() : NumberToText(totalQuantity));
 }

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -77,17 +78,65 @@ SaleInput readSale(const 主窗口& main) {
   return sale;
 }
 
-// One cart line: the goods looked up, its 销售数据 row written, its receipt lines collected.
+// The goods rows of one cart code: the first row's code, name and purchase price as read, and
+// the IDs of all its rows.
+struct CartGoods {
+  QString code;
+  QString name;
+  QString purchasePrice;
+  std::vector<qint64> ids;
+};
+
+// Codes compare as the engine compares the column: letter case ignored in ASCII only.
+QString codeKey(const QString& code) {
+  QString key = code;
+  for (QChar& c : key)
+    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+  return key;
+}
+
+struct CartGoodsByCode {
+  std::map<QString, CartGoods> rows;
+  CartGoods none;
+  // The goods of the line's code; empty texts and no rows when no goods has it.
+  const CartGoods& of(const CartLine& line) const {
+    const auto it = rows.find(codeKey(line.code));
+    return it == rows.end() ? none : it->second;
+  }
+};
+
+// The goods rows of every code in the cart, from one reading of 库存管理 instead of two per
+// line (the table has no index on its codes). Rows come in table order, so each code's first
+// row is the one a look-up of that code alone would read first. A failed reading finds nothing.
+CartGoodsByCode lookupCartGoods(Database& db, const std::vector<CartLine>& cart) {
+  QStringList codes;
+  for (const CartLine& line : cart)
+    if (!codes.contains(line.code)) codes << line.code;
+  CartGoodsByCode found;
+  // The engine takes at most 999 values in one statement.
+  constexpr qsizetype Batch = 500;
+  for (qsizetype first = 0; first < codes.size(); first += Batch) {
+    const QStringList batch = codes.mid(first, Batch);
+    SqlValues values;
+    for (const QString& code : batch) values << SqlValue::text(code);
+    RecordSet rs = db.query(QStringLiteral("SELECT ID,商品编码,商品名称,进货价 FROM 库存管理 WHERE 商品编码 IN (%1) ORDER BY ID")
+                                .arg(QStringList(batch.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                            values);
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+      CartGoods& goods = found.rows[codeKey(rs.text(1))];
+      if (goods.ids.empty()) goods = {rs.text(1), rs.text(2), rs.text(3), {}};
+      goods.ids.push_back(rs.text(0).toLongLong());
+    }
+  }
+  return found;
+}
+
+// One cart line: its 销售数据 row written, its receipt lines collected.
 bool recordSaleLine(AppContext& ctx, const SalePayment& payment, const SaleInput& sale, const CartLine& line,
-                    const SqlValue& now, SaleOutcome& out) {
-  RecordSet goods = ctx.db.query(
-      QStringLiteral("SELECT 商品编码,商品名称,进货价,销售价,库存数量,是否虚拟编码,商品属性,最新更新时间 FROM 库存管理 "
-                     "WHERE 商品编码=?"),
-      {SqlValue::text(line.code)});
-  goods.moveFirst();
-  const QString code = goods.text(QStringLiteral("商品编码"));
-  const QString name = goods.text(QStringLiteral("商品名称"));
-  const QString purchasePrice = goods.text(QStringLiteral("进货价"));
+                    const CartGoods& goods, const SqlValue& now, SaleOutcome& out) {
+  const QString& code = goods.code;
+  const QString& name = goods.name;
+  const QString& purchasePrice = goods.purchasePrice;
 
   // The amounts and the stored quantity come from one number.
   const int units = TextToInt(line.quantity);
@@ -120,12 +169,13 @@ bool recordSaleLine(AppContext& ctx, const SalePayment& payment, const SaleInput
   return true;
 }
 
-// Takes every sold quantity off the stock of its code.
-bool lowerStock(Database& db, const std::vector<CartLine>& cart) {
+// Takes every sold quantity off the stock of every goods row of its code, by the row's key.
+bool lowerStock(Database& db, const std::vector<CartLine>& cart, const CartGoodsByCode& goods) {
   for (const CartLine& line : cart)
-    if (!db.execute(QStringLiteral("UPDATE 库存管理 SET 库存数量=库存数量-? WHERE 商品编码=?"),
-                    {SqlValue::integer(TextToInt(line.quantity)), SqlValue::text(line.code)}))
-      return false;
+    for (const qint64 id : goods.of(line).ids)
+      if (!db.execute(QStringLiteral("UPDATE 库存管理 SET 库存数量=库存数量-? WHERE ID=?"),
+                      {SqlValue::integer(TextToInt(line.quantity)), SqlValue::integer(id)}))
+        return false;
   return true;
 }
 
@@ -135,8 +185,9 @@ bool writeSale(AppContext& ctx, const SalePayment& payment, const SaleInput& sal
   // Read inside the sale's transaction: two tills on one data file never share a number.
   out.receiptNumber = NextReceiptNumber(ctx.db);
   const SqlValue time = SqlValue::dateTime(now);
+  const CartGoodsByCode goods = lookupCartGoods(ctx.db, sale.cart);
   for (const CartLine& line : sale.cart)
-    if (!recordSaleLine(ctx, payment, sale, line, time, out)) return false;
+    if (!recordSaleLine(ctx, payment, sale, line, goods.of(line), time, out)) return false;
 
   if (!ctx.db.execute(QStringLiteral("UPDATE 销售小票号 SET 销售小票号=销售小票号+1 WHERE ID=1"))) return false;
   // A data file that lost its counter row gets it back, so the next sale takes the next number.
@@ -171,7 +222,7 @@ bool writeSale(AppContext& ctx, const SalePayment& payment, const SaleInput& sal
     out.points = QStringLiteral("0");
   }
 
-  return lowerStock(ctx.db, sale.cart);
+  return lowerStock(ctx.db, sale.cart, goods);
 }
 
 // The till made ready for the next customer: cart and member emptied, the next number shown.

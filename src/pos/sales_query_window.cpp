@@ -30,16 +30,28 @@ const QString GoodsCodeItem = QStringLiteral("商品编码");
 
 const QString Masked = QStringLiteral("***");
 
-// A running total of amounts: both read as 4-byte floats, the sum shown as a double.
-QString addAmount(const QString& total, const QString& value) {
-  const float sum = TextToFloat(total) + TextToFloat(value);
-  return NumberToText(static_cast<double>(sum));
-}
-
-// A running total of whole numbers: each side's decimals cut toward zero.
-QString addWhole(const QString& total, const QString& value) {
-  return NumberToText(static_cast<qint64>(TextToInt(total)) + TextToInt(value));
-}
+// The running totals, each shown as text after every row and read back at the next; the
+// ...OfNumber conversions keep what the texts would keep without making them.
+struct SalesTotals {
+  // Amounts: both sides read as 4-byte floats, the sum shown as a double.
+  struct Amount {
+    float shown = 0;
+    float readBack = 0;
+    void add(QStringView value) {
+      shown = readBack + TextToFloat(value);
+      readBack = TextToFloatOfNumber(shown);
+    }
+    QString text() const { return NumberToText(static_cast<double>(shown)); }
+  };
+  // Whole numbers: each side's decimals cut toward zero.
+  struct Whole {
+    qint64 sum = 0;
+    void add(QStringView value) { sum = static_cast<qint64>(TextToIntOfNumber(static_cast<double>(sum))) + TextToInt(value); }
+    QString text() const { return NumberToText(sum); }
+  };
+  Amount purchase, sales;
+  Whole quantity, profit, discount;
+};
 
 }  // namespace
 
@@ -140,59 +152,47 @@ void 查询销售窗口::querySales() {
 void 查询销售窗口::fillSalesList(RecordSet& rs) {
   QTreeWidget* list = ui.超级列表框1;
   ListClear(list);
-  // Texts built row by row, so a query without rows leaves them empty rather than "0".
-  QString purchaseTotal, salesTotal, quantityTotal, profitTotal, discountTotal;
-  for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-    const int row = ListInsertRow(list, {});
-    ListSetCell(list, row, 0, rs.text(QStringLiteral("ID")));
-    ListSetCell(list, row, 1, rs.text(QStringLiteral("销售小票号")));
-    ListSetCell(list, row, 2, rs.text(QStringLiteral("商品编码")));
-    ListSetCell(list, row, 3, rs.text(QStringLiteral("商品名称")));
-
-    const QString quantity = rs.text(QStringLiteral("销售数量"));
-    ListSetCell(list, row, 8, quantity);
-    quantityTotal = addWhole(quantityTotal, quantity);
-
-    if (ctx.salesQueryShowsCost == 1) {
-      const QString purchase = rs.text(QStringLiteral("进货价"));
-      ListSetCell(list, row, 4, purchase);
-      purchaseTotal = addAmount(purchaseTotal, purchase);
-    } else {
-      ListSetCell(list, row, 4, Masked);
-      purchaseTotal = Masked;
+  int columns[16];
+  const QStringList names = {QStringLiteral("ID"),     QStringLiteral("销售小票号"), QStringLiteral("商品编码"),
+                             QStringLiteral("商品名称"), QStringLiteral("进货价"),   QStringLiteral("销售价"),
+                             QStringLiteral("折扣金额"), QStringLiteral("折扣文本"), QStringLiteral("销售数量"),
+                             QStringLiteral("利润"),   QStringLiteral("会员卡号"), QStringLiteral("会员姓名"),
+                             QStringLiteral("销售员"), QStringLiteral("支付方式"), QStringLiteral("操作时间"),
+                             QStringLiteral("操作方式")};
+  for (int c = 0; c < 16; ++c) columns[c] = rs.columnIndex(names[c]);
+  const bool showCost = ctx.salesQueryShowsCost == 1;
+  const bool showProfit = ctx.salesQueryShowsProfit == 1;
+  SalesTotals totals;
+  int rows = 0;
+  {
+    ListAppender appender(list);
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext(), ++rows) {
+      const QStringView quantity = rs.textView(columns[8]);
+      totals.quantity.add(quantity);
+      const QStringView purchase = rs.textView(columns[4]);
+      if (showCost) totals.purchase.add(purchase);
+      const QStringView sale = rs.textView(columns[5]);
+      totals.sales.add(sale);
+      const QStringView discount = rs.textView(columns[6]);
+      totals.discount.add(discount);
+      const QStringView profit = rs.textView(columns[9]);
+      if (showProfit) totals.profit.add(profit);
+      // The last, unnamed column stays empty.
+      appender.add({rs.textView(columns[0]), rs.textView(columns[1]), rs.textView(columns[2]), rs.textView(columns[3]),
+                    showCost ? purchase : Masked, sale, discount, rs.textView(columns[7]), quantity,
+                    showProfit ? profit : Masked, rs.textView(columns[10]), rs.textView(columns[11]),
+                    rs.textView(columns[12]), rs.textView(columns[13]), rs.textView(columns[14]),
+                    rs.textView(columns[15])});
     }
-
-    const QString sale = rs.text(QStringLiteral("销售价"));
-    ListSetCell(list, row, 5, sale);
-    salesTotal = addAmount(salesTotal, sale);
-
-    const QString discount = rs.text(QStringLiteral("折扣金额"));
-    ListSetCell(list, row, 6, discount);
-    discountTotal = addWhole(discountTotal, discount);
-
-    ListSetCell(list, row, 7, rs.text(QStringLiteral("折扣文本")));
-
-    if (ctx.salesQueryShowsProfit == 1) {
-      const QString profit = rs.text(QStringLiteral("利润"));
-      ListSetCell(list, row, 9, profit);
-      profitTotal = addWhole(profitTotal, profit);
-    } else {
-      ListSetCell(list, row, 9, Masked);
-      profitTotal = Masked;
-    }
-
-    ListSetCell(list, row, 10, rs.text(QStringLiteral("会员卡号")));
-    ListSetCell(list, row, 11, rs.text(QStringLiteral("会员姓名")));
-    ListSetCell(list, row, 12, rs.text(QStringLiteral("销售员")));
-    ListSetCell(list, row, 13, rs.text(QStringLiteral("支付方式")));
-    ListSetCell(list, row, 14, rs.text(QStringLiteral("操作时间")));
-    ListSetCell(list, row, 15, rs.text(QStringLiteral("操作方式")));
-    list->topLevelItem(row)->setTextAlignment(16, Qt::AlignLeft | Qt::AlignVCenter);
   }
-  ui.透明标签6->setText(purchaseTotal);
+  // A query without rows leaves the totals empty rather than "0".
+  const auto shown = [rows](const QString& text) { return rows == 0 ? QString() : text; };
+  const QString salesTotal = shown(totals.sales.text());
+  const QString discountTotal = shown(totals.discount.text());
+  ui.透明标签6->setText(shown(showCost ? totals.purchase.text() : Masked));
   ui.透明标签8->setText(salesTotal);
-  ui.透明标签9->setText(quantityTotal);
-  ui.透明标签11->setText(profitTotal);
+  ui.透明标签9->setText(shown(totals.quantity.text()));
+  ui.透明标签11->setText(shown(showProfit ? totals.profit.text() : Masked));
   ui.透明标签14->setText(discountTotal);
   const QString received =
       NumberToText(static_cast<qint64>(TextToInt(salesTotal)) - static_cast<qint64>(TextToInt(discountTotal)));

@@ -9,12 +9,20 @@
 // Leading whole number of a text: blanks skipped, decimals cut, no number gives 0.
 // Full-width digits count as ASCII; values beyond 32 bits saturate.
 int TextToInt(const QString& text);
+int TextToInt(QStringView text);
 
 // A count of units as typed: a whole number above 0, blanks around it allowed (" 12 ").
 bool IsWholeNumberAbove0(const QString& typed);
 
 // Leading decimal number of a text as a 4-byte float; no number gives 0.
 float TextToFloat(const QString& text);
+float TextToFloat(QStringView text);
+
+// What a number keeps when it is shown with NumberToText and read back with TextToInt or
+// TextToFloat, worked out without the text: for running totals carried row by row.
+int TextToIntOfNumber(double value);
+float TextToFloatOfNumber(double value);
+float TextToFloatOfNumber(float value);
 
 // A whole number as "%d".
 QString NumberToText(qint64 value);

@@ -74,19 +74,15 @@ void 模糊搜索窗口::searchGoods(const char* column, const QString& typed) {
 void 模糊搜索窗口::fillSearchList(RecordSet& rs) {
   QTreeWidget* list = ui.超级列表框1;
   ListClear(list);
-  for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-    const int row = ListInsertRow(list, {});
-    ListSetCell(list, row, 0, rs.text(QStringLiteral("商品编码")));
-    ListSetCell(list, row, 1, rs.text(QStringLiteral("商品名称")));
-    ListSetCell(list, row, 2, rs.text(QStringLiteral("销售价")));
-    ListSetCell(list, row, 3, rs.text(QStringLiteral("库存数量")));
-    ListSetCell(list, row, 4,
-                rs.text(QStringLiteral("是否虚拟编码")) == QLatin1String("TRUE") ? QStringLiteral("是")
-                                                                                  : QStringLiteral("否"));
-    ListSetCell(list, row, 5, rs.text(QStringLiteral("商品属性")));
-    for (int c = 0; c < list->columnCount(); ++c)
-      list->topLevelItem(row)->setTextAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
-  }
+  const int code = rs.columnIndex(QStringLiteral("商品编码")), name = rs.columnIndex(QStringLiteral("商品名称")),
+            price = rs.columnIndex(QStringLiteral("销售价")), stock = rs.columnIndex(QStringLiteral("库存数量")),
+            isVirtual = rs.columnIndex(QStringLiteral("是否虚拟编码")),
+            attribute = rs.columnIndex(QStringLiteral("商品属性"));
+  // The rows align their cells as the header does: all from the left.
+  ListAppender rows(list);
+  for (rs.moveFirst(); !rs.atEnd(); rs.moveNext())
+    rows.add({rs.textView(code), rs.textView(name), rs.textView(price), rs.textView(stock),
+              rs.textView(isVirtual) == QLatin1String("TRUE") ? u"是" : u"否", rs.textView(attribute)});
 }
 
 void 模糊搜索窗口::pickSearchResult() {

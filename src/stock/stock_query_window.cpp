@@ -129,41 +129,38 @@ void 查询库存窗口::queryStock() {
 void 查询库存窗口::fillStockList(RecordSet& rs) {
   QTreeWidget* list = ui.超级列表框1;
   ListClear(list);
-  // Texts built row by row, so an empty result leaves them empty rather than "0".
-  QString purchaseTotal, salesTotal, stockTotal;
-  for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-    const int row = ListInsertRow(list, {});
-    ListSetCell(list, row, 0, rs.text(QStringLiteral("ID")));
-    ListSetCell(list, row, 1, rs.text(QStringLiteral("商品编码")));
-    ListSetCell(list, row, 2, rs.text(QStringLiteral("商品名称")));
-    const QString stock = rs.text(QStringLiteral("库存数量"));
-    ListSetCell(list, row, 5, stock);
-    stockTotal = NumberToText(static_cast<double>(TextToInt(stockTotal)) + TextToInt(stock));
-
-    if (ctx.stockShowPurchasePrice == 1) {
-      const QString price = rs.text(QStringLiteral("进货价"));
-      ListSetCell(list, row, 3, price);
-      const QString value = NumberToText(static_cast<double>(TextToInt(price)) * TextToInt(stock));
-      purchaseTotal = NumberToText(static_cast<double>(TextToInt(purchaseTotal)) + TextToInt(value));
-    } else {
-      ListSetCell(list, row, 3, QStringLiteral("***"));
-      purchaseTotal = QStringLiteral("***");
+  const int id = rs.columnIndex(QStringLiteral("ID")), code = rs.columnIndex(QStringLiteral("商品编码")),
+            name = rs.columnIndex(QStringLiteral("商品名称")), purchase = rs.columnIndex(QStringLiteral("进货价")),
+            sale = rs.columnIndex(QStringLiteral("销售价")), stock = rs.columnIndex(QStringLiteral("库存数量")),
+            isVirtual = rs.columnIndex(QStringLiteral("是否虚拟编码")),
+            attribute = rs.columnIndex(QStringLiteral("商品属性")), updated = rs.columnIndex(QStringLiteral("最新更新时间"));
+  const bool showPurchase = ctx.stockShowPurchasePrice == 1;
+  // Each total is shown as text and read back with TextToInt at the next row, every row's value
+  // too; TextToIntOfNumber keeps exactly that without making the texts.
+  double purchaseTotal = 0, salesTotal = 0, stockTotal = 0;
+  int rows = 0;
+  {
+    ListAppender appender(list);
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext(), ++rows) {
+      const QStringView units = rs.textView(stock);
+      const int k = TextToInt(units);
+      stockTotal = static_cast<double>(TextToIntOfNumber(stockTotal)) + k;
+      const QStringView price = rs.textView(purchase);
+      if (showPurchase)
+        purchaseTotal = static_cast<double>(TextToIntOfNumber(purchaseTotal)) +
+                        TextToIntOfNumber(static_cast<double>(TextToInt(price)) * k);
+      const QStringView listPrice = rs.textView(sale);
+      salesTotal = static_cast<double>(TextToIntOfNumber(salesTotal)) +
+                   TextToIntOfNumber(static_cast<double>(TextToInt(listPrice)) * k);
+      appender.add({rs.textView(id), rs.textView(code), rs.textView(name), showPurchase ? price : u"***", listPrice,
+                    units, rs.textView(isVirtual) == QLatin1String("TRUE") ? u"是" : u"否", rs.textView(attribute),
+                    rs.textView(updated)});
     }
-
-    const QString listPrice = rs.text(QStringLiteral("销售价"));
-    ListSetCell(list, row, 4, listPrice);
-    const QString value = NumberToText(static_cast<double>(TextToInt(listPrice)) * TextToInt(stock));
-    salesTotal = NumberToText(static_cast<double>(TextToInt(salesTotal)) + TextToInt(value));
-
-    ListSetCell(list, row, 6,
-                rs.text(QStringLiteral("是否虚拟编码")) == QLatin1String("TRUE") ? QStringLiteral("是")
-                                                                              : QStringLiteral("否"));
-    ListSetCell(list, row, 7, rs.text(QStringLiteral("商品属性")));
-    ListSetCell(list, row, 8, rs.text(QStringLiteral("最新更新时间")));
   }
-  ui.透明标签7->setText(purchaseTotal);
-  ui.透明标签8->setText(salesTotal);
-  ui.透明标签11->setText(stockTotal);
+  // No rows leave the totals empty rather than "0".
+  ui.透明标签7->setText(rows == 0 ? QString() : showPurchase ? NumberToText(purchaseTotal) : QStringLiteral("***"));
+  ui.透明标签8->setText(rows == 0 ? QString() : NumberToText(salesTotal));
+  ui.透明标签11->setText(rows == 0 ? QString() : NumberToText(stockTotal));
   if (ListRowCount(list) == 0) showError(QStringLiteral("没有查找到相关信息"));
 }
 

@@ -43,9 +43,10 @@ void 查询调拨出库窗口::queryTransfersOut() {
 
 void 查询调拨出库窗口::fillTransferList(RecordSet& rs) {
   ListClear(ui.超级列表框1);
-  for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-    QStringList cells;
-    for (const char* column : ListedColumns) cells << rs.text(QString::fromUtf8(column));
-    ListInsertRow(ui.超级列表框1, cells);
-  }
+  int columns[std::size(ListedColumns)];
+  for (std::size_t c = 0; c < std::size(ListedColumns); ++c) columns[c] = rs.columnIndex(QString::fromUtf8(ListedColumns[c]));
+  ListAppender rows(ui.超级列表框1);
+  for (rs.moveFirst(); !rs.atEnd(); rs.moveNext())
+    rows.add({rs.textView(columns[0]), rs.textView(columns[1]), rs.textView(columns[2]), rs.textView(columns[3]),
+              rs.textView(columns[4]), rs.textView(columns[5])});
 }

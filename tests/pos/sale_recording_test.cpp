@@ -205,6 +205,39 @@ TEST_F(SaleRecording, OddGoodsAreStoredAsTheyStand) {
                                            "6903" + blanks(14) + "1" + blanks(9) + "2"}));
 }
 
+// A code names every goods row that carries it, in any letter case: each line reads the first
+// of them and lowers the stock of all of them.
+TEST_F(SaleRecording, GoodsSharingACodeAllLoseTheStockAndTheFirstIsRecorded) {
+  addGoods("AB1", QStringLiteral("甲"), 2, 3, 10);
+  addGoods("6901", QStringLiteral("可乐"), 2, 3, 20);
+  addGoods("ab1", QStringLiteral("乙"), 5, 6, 10);
+  addToCart("ab1", QStringLiteral("甲"), "3", "", "2", "6");
+  addToCart("6901", QStringLiteral("可乐"), "3", "", "1", "3");
+  addToCart("AB1", QStringLiteral("甲"), "3", "", "1", "3");
+  ASSERT_TRUE(record("12"));
+  const QString tail = QStringLiteral("|||系统管理员|现金支付|2024-03-05 09:07:12|销售|FALSE");
+  EXPECT_EQ(saleRows(), (QStringList{
+                            QStringLiteral("10001|AB1|甲|4|6|0.0000||2|2.0000") + tail,
+                            QStringLiteral("10001|6901|可乐|2|3|0.0000||1|1.0000") + tail,
+                            QStringLiteral("10001|AB1|甲|2|3|0.0000||1|1.0000") + tail,
+                        }));
+  RecordSet stock = db.query("SELECT 库存数量 FROM 库存管理 ORDER BY ID");
+  EXPECT_EQ((QStringList{stock.cell(0, 0), stock.cell(1, 0), stock.cell(2, 0)}), (QStringList{"7", "19", "7"}));
+}
+
+TEST_F(SaleRecording, ACartOfMoreCodesThanOneStatementTakesIsRecordedWhole) {
+  {
+    Transaction tx(db);
+    for (int i = 0; i < 1200; ++i) addGoods(QStringLiteral("69%1").arg(i, 5, 10, QLatin1Char('0')), "x", 1, 2, 100);
+    ASSERT_TRUE(tx.commit());
+  }
+  for (int i = 0; i < 1200; ++i) addToCart(QStringLiteral("69%1").arg(1199 - i, 5, 10, QLatin1Char('0')), "x", "2", "", "3", "6");
+  ASSERT_TRUE(record("7200"));
+  EXPECT_EQ(scalar("SELECT count(*) FROM 销售数据 WHERE 进货价=3"), "1200");
+  EXPECT_EQ(scalar("SELECT count(*) FROM 库存管理 WHERE 库存数量=97"), "1200");
+  EXPECT_EQ(saleRows().first().section('|', 1, 1), "6901199");
+}
+
 TEST_F(SaleRecording, AFailurePartWayKeepsNothingAndAllowsAnotherTry) {
   const struct {
     const char* where;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "data/data_file.h"
+#include "data/database.h"
 
 QByteArray ReadFileBytes(const QString& file) {
   QFile f(file);
@@ -36,10 +37,10 @@ void DamageLastPage(const QString& file) {
 QStringList RunOnFile(const QString& file, const QString& password, const char* sql, bool readOnly) {
   sqlite3* db = nullptr;
   QStringList rows;
-  if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
-                      readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    const QByteArray key = password.toUtf8();
-    sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
+  const int opened =
+      OpenKeyedHandle(file, password, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr, &db);
+  // A file that does not read still gets the statement, so the row says why.
+  if (db && opened != SQLITE_CANTOPEN) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     if (rc == SQLITE_OK)
