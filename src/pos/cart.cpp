@@ -36,16 +36,8 @@ double payFactor(const QString& rate) { return asFloat(static_cast<double>(TextT
 }  // namespace
 
 std::optional<qint64> ParseCartQuantity(const QString& typed) {
-  const QString text = typed.trimmed();
-  if (text.isEmpty()) return 1;
-  const qsizetype first = text.startsWith(QLatin1Char('-')) ? 1 : 0;
-  if (first == text.size()) return std::nullopt;
-  for (qsizetype i = first; i < text.size(); ++i)
-    if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9')) return std::nullopt;
-  bool ok = false;
-  const qint64 value = text.toLongLong(&ok);
-  if (ok) return value;
-  return first ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+  if (typed.trimmed().isEmpty()) return 1;
+  return WholeNumberTyped(typed);
 }
 
 CartLineKind cartLineKind(const QString& unitPrice, const QString& quantity, const QString& rate) {

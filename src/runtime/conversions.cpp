@@ -93,15 +93,21 @@ int TextToInt(QStringView text) {
   return static_cast<int>(v);
 }
 
+std::optional<qint64> WholeNumberTyped(const QString& typed) {
+  const QString text = typed.trimmed();
+  const qsizetype first = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+  if (first == text.size()) return std::nullopt;
+  for (qsizetype i = first; i < text.size(); ++i)
+    if (!isDigit(text.at(i).unicode())) return std::nullopt;
+  bool ok = false;
+  const qint64 value = text.toLongLong(&ok);
+  if (ok) return value;
+  return first ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+}
+
 bool IsWholeNumberAbove0(const QString& typed) {
-  const QString n = typed.trimmed();
-  if (n.isEmpty()) return false;
-  bool above0 = false;
-  for (const QChar c : n) {
-    if (c < u'0' || c > u'9') return false;
-    above0 = above0 || c != u'0';
-  }
-  return above0;
+  const std::optional<qint64> n = WholeNumberTyped(typed);
+  return n && *n > 0;
 }
 
 float TextToFloat(const QString& text) { return TextToFloat(QStringView(text)); }

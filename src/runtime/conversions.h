@@ -5,13 +5,18 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 // Leading whole number of a text: blanks skipped, decimals cut, no number gives 0.
 // Full-width digits count as ASCII; values beyond 32 bits saturate.
 int TextToInt(const QString& text);
 int TextToInt(QStringView text);
 
-// A count of units as typed: a whole number above 0, blanks around it allowed (" 12 ").
+// A whole number as typed: ASCII digits with an optional minus, blanks around it allowed
+// (" -12 "); anything else is no number. Values beyond 64 bits saturate.
+std::optional<qint64> WholeNumberTyped(const QString& typed);
+
+// A count of units as typed: a whole number above 0.
 bool IsWholeNumberAbove0(const QString& typed);
 
 // Leading decimal number of a text as a 4-byte float; no number gives 0.

@@ -23,13 +23,6 @@ bool isEnter(const QKeyEvent* key) {
   return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & ~Qt::KeypadModifier);
 }
 
-// A price or quantity as the columns take it: a whole number, blanks around it allowed. The
-// boxes let "-" be typed anywhere, so "5-3" or a lone "-" can stand in them.
-bool isWholeNumber(const QString& typed) {
-  static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-  return whole.match(typed.trimmed()).hasMatch();
-}
-
 }  // namespace
 
 新增修改商品窗口::新增修改商品窗口(AppContext& c, QWidget* parent) : FormWindow(c, parent) {
@@ -174,7 +167,7 @@ void 新增修改商品窗口::saveGoods() {
   const std::pair<QLineEdit*, const char*> numbers[] = {
       {ui.编辑框3, "进货价必须是整数"}, {ui.编辑框4, "销售价必须是整数"}, {ui.编辑框5, "进货数量必须是整数"}};
   for (const auto& [box, refusal] : numbers) {
-    if (!box->text().isEmpty() && !isWholeNumber(box->text())) {
+    if (!box->text().isEmpty() && !WholeNumberTyped(box->text())) {
       showError(QString::fromUtf8(refusal));
       return;
     }

@@ -28,6 +28,26 @@ TEST(TextToInt, TakesTheLeadingWholeNumber) {
   for (const auto& c : cases) EXPECT_EQ(TextToInt(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
+TEST(WholeNumberTyped, TakesOnlyWholeNumbersInAsciiDigits) {
+  const struct {
+    const char* typed;
+    std::optional<qint64> number;
+    bool above0;
+  } cases[] = {
+      {"12", 12, true},        {" 7 ", 7, true},           {"007", 7, true},
+      {"0", 0, false},         {"-0", 0, false},           {"-5", -5, false},
+      {"", std::nullopt, false},   {" ", std::nullopt, false},  {"-", std::nullopt, false},
+      {"1.5", std::nullopt, false}, {"+5", std::nullopt, false}, {"5-3", std::nullopt, false},
+      {"２", std::nullopt, false},  {"abc", std::nullopt, false}, {"nan", std::nullopt, false},
+      {"99999999999999999999", std::numeric_limits<qint64>::max(), true},
+      {"-99999999999999999999", std::numeric_limits<qint64>::min(), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WholeNumberTyped(QString::fromUtf8(c.typed)), c.number) << c.typed;
+    EXPECT_EQ(IsWholeNumberAbove0(QString::fromUtf8(c.typed)), c.above0) << c.typed;
+  }
+}
+
 struct FloatCase {
   const char* text;
   float expected;
